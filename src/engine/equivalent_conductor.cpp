@@ -1,0 +1,56 @@
+#include "equivalent_conductor.h"
+
+#include <cmath>
+
+#include "physical_constants.h"
+
+namespace line_constants {
+
+double bundle_circle_radius(int count, double spacing) {
+  if (count < 2) {
+    return 0.0;
+  }
+  return spacing / (2.0 * std::sin(kPi / count));
+}
+
+double bundle_equivalent_radius(int count, double radius, double spacing) {
+  if (count < 2) {
+    return radius;
+  }
+  const double circle = bundle_circle_radius(count, spacing);
+  // In logarithms, so that twelve sub-conductors neither over- nor underflow.
+  const double log_equivalent =
+      (std::log(count) + std::log(radius) + (count - 1) * std::log(circle)) / count;
+  return std::exp(log_equivalent);
+}
+
+double gmr_from_reactance_at_unit_spacing(double reactance, double frequency, Units units) {
+  const UnitScale scale = unit_scale(units);
+  const double omega = 2.0 * kPi * frequency;
+  const double per_unit_length_per_neper = omega * kMu0 / (2.0 * kPi) * scale.length_unit;
+  const double unit_spacing = units == Units::us ? 1.0 : 1.0 / scale.gmr;  // 1 ft, or 1 m in mm
+  return unit_spacing * std::exp(-reactance / per_unit_length_per_neper);
+}
+
+std::vector<EquivalentConductor> equivalent_conductors(const LineDescription& line) {
+  const UnitScale scale = unit_scale(line.units);
+  std::vector<EquivalentConductor> conductors;
+  conductors.reserve(line.wires.size());
+  for (const Wire& wire : line.wires) {
+    const Conductor& conductor = line.conductors.at(static_cast<std::size_t>(wire.conductor));
+    const int count = wire.bundle.count;
+    const double spacing = wire.bundle.spacing * scale.diameter;
+    const double radius = conductor.diameter * scale.diameter / 2.0;
+    EquivalentConductor equivalent;
+    equivalent.x = wire.x * scale.position;
+    equivalent.y = wire.y * scale.position;
+    equivalent.resistance = conductor.resistance / scale.length_unit / count;
+    equivalent.gmr = bundle_equivalent_radius(count, conductor.gmr * scale.gmr, spacing);
+    equivalent.radius = bundle_equivalent_radius(count, radius, spacing);
+    equivalent.outer_radius = bundle_circle_radius(count, spacing) + radius;
+    conductors.push_back(equivalent);
+  }
+  return conductors;
+}
+
+}  // namespace line_constants

@@ -1,0 +1,173 @@
+// The road from a description to its constants:
+//   equivalent conductors -> primitive Z and P -> Kron reduction of the
+//   grounded conductors -> C = P^-1, Y = j omega C -> sequence components.
+#include "line_constants.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <Eigen/LU>
+
+#include "equivalent_conductor.h"
+#include "kron_reduction.h"
+#include "physical_constants.h"
+#include "potential_coefficients.h"
+#include "primitive_impedance.h"
+#include "symmetrical_components.h"
+
+namespace line_constants {
+
+namespace {
+
+std::string label_text(const WireLabel& label) {
+  return label.phase == 'n' ? std::string("n") : label.circuit + "." + label.phase;
+}
+
+// The conductors in the order the matrices are reduced in: the phase wires
+// in phase order (circuits by first wire, a, b, c within each), then every
+// grounded conductor in the order of `wires`.
+std::vector<int> reduction_order(const std::vector<WireLabel>& wires) {
+  std::vector<std::string> circuits;
+  for (const WireLabel& wire : wires) {
+    if (wire.phase != 'n' && std::find(circuits.begin(), circuits.end(), wire.circuit) == circuits.end()) {
+      circuits.push_back(wire.circuit);
+    }
+  }
+  std::vector<int> order;
+  for (const std::string& circuit : circuits) {
+    for (const char phase : {'a', 'b', 'c'}) {
+      for (std::size_t i = 0; i < wires.size(); ++i) {
+        if (wires[i].circuit == circuit && wires[i].phase == phase) {
+          order.push_back(static_cast<int>(i));
+        }
+      }
+    }
+  }
+  for (std::size_t i = 0; i < wires.size(); ++i) {
+    if (wires[i].phase == 'n') {
+      order.push_back(static_cast<int>(i));
+    }
+  }
+  return order;
+}
+
+template <typename Matrix>
+Matrix reordered(const Matrix& m, const std::vector<int>& order) {
+  const auto n = static_cast<Eigen::Index>(order.size());
+  Matrix result(n, n);
+  for (Eigen::Index i = 0; i < n; ++i) {
+    for (Eigen::Index j = 0; j < n; ++j) {
+      result(i, j) = m(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(j)]);
+    }
+  }
+  return result;
+}
+
+// "wires 4 (n), 5 (n)" for the given positions of `order`.
+std::string wire_list(const std::vector<WireLabel>& wires, const std::vector<int>& order, std::size_t first,
+                      std::size_t last) {
+  std::string text = last - first > 1 ? "wires " : "wire ";
+  for (std::size_t k = first; k < last; ++k) {
+    const int wire = order[k];
+    text += (k > first ? ", " : "") + std::to_string(wire + 1) + " (" + label_text(wires[static_cast<std::size_t>(wire)]) + ")";
+  }
+  return text;
+}
+
+LineError singular(const std::string& what, const std::string& wires) {
+  return LineError{what + " of " + wires +
+                       " is numerically singular (condition number above 1e12): no digit of the result "
+                       "would be right; check their positions and sizes",
+                   -1, -1, ""};
+}
+
+bool finite(const Eigen::MatrixXcd& m) { return m.allFinite(); }
+
+}  // namespace
+
+std::variant<LineConstants, LineError> compute_line_constants(const LineDescription& line) {
+  if (auto error = check_description(line)) {
+    return *error;
+  }
+  LineConstants result;
+  for (const Wire& wire : line.wires) {
+    result.wires.push_back(WireLabel{wire.circuit, wire.phase, -1});
+  }
+  const std::vector<EquivalentConductor> conductors = equivalent_conductors(line);
+  const std::vector<int> order = reduction_order(result.wires);
+  std::size_t phases = 0;
+  while (phases < order.size() && result.wires[static_cast<std::size_t>(order[phases])].phase != 'n') {
+    result.phase_order.push_back(result.wires[static_cast<std::size_t>(order[phases])]);
+    ++phases;
+  }
+  const auto kept = static_cast<Eigen::Index>(phases);
+  const double length_unit = unit_scale(line.units).length_unit;
+
+  // Series impedance, ohm/m, then per length unit.
+  const Eigen::MatrixXcd z_primitive =
+      primitive_impedance_matrix(conductors, line.earth_model, line.frequency, line.earth_resistivity);
+  const auto z_phase = kron_reduce(reordered(z_primitive, order), kept);
+  if (!z_phase) {
+    return singular("the series impedance matrix", wire_list(result.wires, order, phases, order.size()));
+  }
+  result.z_primitive = z_primitive * length_unit;
+  result.z_phase = *z_phase * length_unit;
+
+  // Shunt admittance: P reduced, inverted to C (F/m), Y = j omega C, uS per length unit.
+  const auto p_phase = kron_reduce(reordered(potential_coefficient_matrix(conductors), order), kept);
+  if (!p_phase) {
+    return singular("the potential coefficient matrix", wire_list(result.wires, order, phases, order.size()));
+  }
+  const Eigen::PartialPivLU<Eigen::MatrixXd> p_lu(*p_phase);
+  if (numerically_singular(p_lu)) {
+    return singular("the potential coefficient matrix", wire_list(result.wires, order, 0, phases));
+  }
+  const Eigen::MatrixXd capacitance = p_lu.inverse();
+  const double omega = 2.0 * kPi * line.frequency;
+  result.y_phase = Complex(0.0, omega * 1e6 * length_unit) * capacitance.cast<Complex>();
+
+  // Sequence components of every circuit with all three phases.
+  std::vector<Eigen::Index> three_phase_rows;
+  for (std::size_t i = 0; i + 2 < phases; ++i) {
+    const WireLabel& first = result.phase_order[i];
+    if (first.phase == 'a' && result.phase_order[i + 1].circuit == first.circuit &&
+        result.phase_order[i + 1].phase == 'b' && result.phase_order[i + 2].circuit == first.circuit &&
+        result.phase_order[i + 2].phase == 'c') {
+      const auto row = static_cast<Eigen::Index>(i);
+      CircuitSequence circuit;
+      circuit.name = first.circuit;
+      circuit.z012 = to_sequence_components(result.z_phase.block(row, row, 3, 3));
+      circuit.y012 = to_sequence_components(result.y_phase.block(row, row, 3, 3));
+      circuit.z0 = circuit.z012(0, 0);
+      circuit.z1 = circuit.z012(1, 1);
+      circuit.y0 = circuit.y012(0, 0);
+      circuit.y1 = circuit.y012(1, 1);
+      result.circuits.push_back(circuit);
+      for (Eigen::Index k = 0; k < 3; ++k) {
+        three_phase_rows.push_back(row + k);
+      }
+    }
+  }
+  if (result.circuits.size() > 1) {
+    const auto n = static_cast<Eigen::Index>(three_phase_rows.size());
+    Eigen::MatrixXcd z(n, n);
+    for (Eigen::Index i = 0; i < n; ++i) {
+      for (Eigen::Index j = 0; j < n; ++j) {
+        z(i, j) = result.z_phase(three_phase_rows[static_cast<std::size_t>(i)],
+                                 three_phase_rows[static_cast<std::size_t>(j)]);
+      }
+    }
+    result.z012_line = to_sequence_components(z);
+  }
+
+  if (!finite(result.z_primitive) || !finite(result.z_phase) || !finite(result.y_phase) ||
+      !finite(result.z012_line)) {
+    return LineError{"the line's constants are not finite numbers at this frequency and earth resistivity; "
+                     "check the line's dimensions",
+                     -1, -1, ""};
+  }
+  return result;
+}
+
+}  // namespace line_constants

@@ -1,0 +1,95 @@
+// What the engine needs to know about a line: its conductors, where each wire
+// hangs (or lies), which circuit and phase it carries, and the frequency and
+// earth it is evaluated at. Values are in the units the description names
+// (see units.h); the engine converts them.
+//
+// A description comes from a line file or is built in code; it is checked by
+// `check_description` (line_constants.h) before anything is computed.
+#ifndef LINE_CONSTANTS_ENGINE_LINE_DESCRIPTION_H
+#define LINE_CONSTANTS_ENGINE_LINE_DESCRIPTION_H
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "units.h"
+
+namespace line_constants {
+
+// How the earth return of the series impedance is computed. The shunt
+// admittance always uses images in a perfectly conducting earth.
+enum class EarthModel {
+  carson_modified,  // Carson's series cut to P = pi/8, Q = -0.0386 + ln(2/k)/2
+  carson_series,    // Carson's full series for P and Q
+  deri,             // Deri's complex depth of the return path
+  carson_exact,     // Carson's integral, evaluated numerically
+};
+
+// The name of each model as users write it ("carson-modified", ...).
+std::string_view earth_model_name(EarthModel model);
+// The model of that name, if there is one.
+std::optional<EarthModel> earth_model_from_name(std::string_view name);
+// Every model, in the order they are listed to users.
+inline constexpr EarthModel kEarthModels[] = {EarthModel::carson_modified, EarthModel::carson_series,
+                                              EarthModel::deri, EarthModel::carson_exact};
+
+enum class CableKind { concentric_neutral, tape_shield };
+
+// The sheath of an underground cable: its neutral (concentric strands or a
+// copper tape) and its insulation. Only the fields of its kind are used.
+struct Cable {
+  CableKind kind = CableKind::concentric_neutral;
+  double outside_diameter = 0;  // over the neutral strands or the jacket: in / mm
+  double permittivity = 1;      // relative permittivity of the insulation
+  // concentric-neutral
+  int strands = 0;
+  double strand_resistance = 0;  // one strand, ohm per length unit
+  double strand_gmr = 0;         // ft / mm
+  double strand_diameter = 0;    // in / mm
+  // tape-shield
+  double shield_diameter = 0;     // outside diameter of the tape: in / mm
+  double shield_thickness = 0;    // mil / mm
+  double shield_resistivity = 0;  // ohm-m
+};
+
+struct Conductor {
+  std::string name;
+  double resistance = 0;  // AC, ohm per length unit
+  double gmr = 0;         // geometric mean radius: ft / mm
+  double diameter = 0;    // outside diameter: in / mm
+  std::optional<Cable> cable;
+};
+
+struct Bundle {
+  int count = 1;       // sub-conductors, evenly spaced on a circle
+  double spacing = 0;  // between neighbours: in / mm
+};
+
+struct Wire {
+  std::string circuit;  // empty for a neutral or ground wire
+  char phase = 'a';     // 'a', 'b', 'c', or 'n' for a grounded wire
+  int conductor = 0;    // index into LineDescription::conductors
+  double x = 0;         // horizontal position: ft / m
+  double y = 0;         // height above ground (negative: depth of a cable): ft / m
+  Bundle bundle;
+};
+
+struct LineDescription {
+  std::string name;
+  Units units = Units::us;
+  double frequency = 60;           // Hz
+  double earth_resistivity = 100;  // ohm-m
+  EarthModel earth_model = EarthModel::carson_modified;
+  std::vector<Conductor> conductors;
+  std::vector<Wire> wires;
+};
+
+// The largest number of wires a line may have; cable neutrals count as wires.
+inline constexpr int kMaxWires = 128;
+// The largest number of sub-conductors in a bundle.
+inline constexpr int kMaxBundleCount = 12;
+
+}  // namespace line_constants
+
+#endif

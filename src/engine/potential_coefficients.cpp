@@ -1,0 +1,33 @@
+#include "potential_coefficients.h"
+
+#include <cmath>
+
+#include "physical_constants.h"
+
+namespace line_constants {
+
+double potential_coefficient_self(const EquivalentConductor& conductor) {
+  return std::log(2.0 * conductor.y / conductor.radius) / (2.0 * kPi * kEpsilon0);
+}
+
+double potential_coefficient_mutual(const EquivalentConductor& i, const EquivalentConductor& j) {
+  const double image = std::hypot(i.x - j.x, i.y + j.y);
+  const double distance = std::hypot(i.x - j.x, i.y - j.y);
+  return std::log(image / distance) / (2.0 * kPi * kEpsilon0);
+}
+
+Eigen::MatrixXd potential_coefficient_matrix(const std::vector<EquivalentConductor>& conductors) {
+  const auto n = static_cast<Eigen::Index>(conductors.size());
+  Eigen::MatrixXd p(n, n);
+  for (Eigen::Index i = 0; i < n; ++i) {
+    const auto& ci = conductors[static_cast<std::size_t>(i)];
+    p(i, i) = potential_coefficient_self(ci);
+    for (Eigen::Index j = i + 1; j < n; ++j) {
+      p(i, j) = potential_coefficient_mutual(ci, conductors[static_cast<std::size_t>(j)]);
+      p(j, i) = p(i, j);
+    }
+  }
+  return p;
+}
+
+}  // namespace line_constants

@@ -1,0 +1,88 @@
+#include "json_writer.h"
+
+#include <nlohmann/json.hpp>
+
+namespace line_constants {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json complex_value(const Complex& value) { return Json::array({value.real(), value.imag()}); }
+
+template <typename Matrix>
+Json matrix(const Matrix& m) {
+  Json rows = Json::array();
+  for (Eigen::Index i = 0; i < m.rows(); ++i) {
+    Json row = Json::array();
+    for (Eigen::Index j = 0; j < m.cols(); ++j) {
+      row.push_back(complex_value(m(i, j)));
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+Json wires(const std::vector<WireLabel>& labels) {
+  Json list = Json::array();
+  for (const WireLabel& label : labels) {
+    Json wire;
+    wire["circuit"] = label.circuit.empty() ? Json(nullptr) : Json(label.circuit);
+    wire["phase"] = std::string(1, label.phase);
+    if (label.cable_of >= 0) {
+      wire["cable_of"] = label.cable_of;
+    }
+    list.push_back(std::move(wire));
+  }
+  return list;
+}
+
+Json report_object(const LineReport& report) {
+  const LineDescription& line = report.description;
+  const LineConstants& constants = report.constants;
+  const std::string length(length_unit_name(line.units));
+  Json object;
+  object["name"] = line.name;
+  object["file"] = report.file;
+  object["units"] = {{"length", length}, {"impedance", "ohm/" + length}, {"admittance", "uS/" + length}};
+  object["frequency"] = line.frequency;
+  object["earth_resistivity"] = line.earth_resistivity;
+  object["earth_model"] = std::string(earth_model_name(line.earth_model));
+  object["wires"] = wires(constants.wires);
+  object["phase_order"] = wires(constants.phase_order);
+  object["z_primitive"] = matrix(constants.z_primitive);
+  object["z_phase"] = matrix(constants.z_phase);
+  object["y_phase"] = matrix(constants.y_phase);
+  Json circuits = Json::array();
+  for (const CircuitSequence& circuit : constants.circuits) {
+    circuits.push_back({{"name", circuit.name},
+                        {"z012", matrix(circuit.z012)},
+                        {"y012", matrix(circuit.y012)},
+                        {"z1", complex_value(circuit.z1)},
+                        {"z0", complex_value(circuit.z0)},
+                        {"y1", complex_value(circuit.y1)},
+                        {"y0", complex_value(circuit.y0)}});
+  }
+  object["circuits"] = std::move(circuits);
+  if (constants.z012_line.size() > 0) {
+    object["z012_line"] = matrix(constants.z012_line);
+  }
+  return object;
+}
+
+}  // namespace
+
+std::string write_json(const std::vector<LineReport>& reports, bool as_array) {
+  Json document;
+  if (reports.size() == 1 && !as_array) {
+    document = report_object(reports.front());
+  } else {
+    document = Json::array();
+    for (const LineReport& report : reports) {
+      document.push_back(report_object(report));
+    }
+  }
+  return document.dump() + "\n";
+}
+
+}  // namespace line_constants

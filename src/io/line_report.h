@@ -1,0 +1,27 @@
+// One evaluated line, as the writers take it: the file it came from, the
+// description it was evaluated with (frequency and earth model included),
+// and the engine's results.
+#ifndef LINE_CONSTANTS_IO_LINE_REPORT_H
+#define LINE_CONSTANTS_IO_LINE_REPORT_H
+
+#include <string>
+
+#include "line_constants.h"
+#include "line_description.h"
+
+namespace line_constants {
+
+struct LineReport {
+  std::string file;
+  LineDescription description;
+  LineConstants constants;
+};
+
+// "1.a", or "n" for a neutral or ground wire.
+inline std::string wire_label(const WireLabel& wire) {
+  return wire.phase == 'n' ? std::string("n") : wire.circuit + "." + wire.phase;
+}
+
+}  // namespace line_constants
+
+#endif

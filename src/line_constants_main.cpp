@@ -1,0 +1,265 @@
+// line-constants: the series impedance and shunt admittance of any overhead
+// line described in a line file, in phase and sequence components.
+//
+// Exit status: 0 success; 1 the output could not be written; 2 a usage
+// error or a bad line file. Every error is one line on standard error, and
+// nothing is written when any input is bad.
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include "csv_writer.h"
+#include "json_writer.h"
+#include "line_constants.h"
+#include "line_file_reader.h"
+#include "output_file.h"
+#include "text_writer.h"
+
+namespace {
+
+using namespace line_constants;
+
+constexpr int kOutputFailed = 1;
+constexpr int kBadInput = 2;
+
+struct Options {
+  std::vector<std::string> files;
+  std::string format = "text";
+  std::string earth;
+  std::optional<double> frequency;
+  std::string output;
+  std::string sweep;
+};
+
+// A line for standard error, and the exit status that goes with it.
+struct Failure {
+  std::string message;
+  int status = kBadInput;
+};
+
+struct Sweep {
+  double start = 0;
+  double stop = 0;
+  int points = 0;
+};
+
+std::optional<double> parse_number(const std::string& text) {
+  if (text.empty()) {
+    return std::nullopt;
+  }
+  std::istringstream stream(text);
+  stream.imbue(std::locale::classic());
+  double value = 0;
+  stream >> value;
+  if (stream.fail() || !stream.eof() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::variant<Sweep, Failure> parse_sweep(const std::string& text) {
+  const std::string usage = "--sweep takes START:STOP:POINTS, frequencies in Hz from START to STOP (START < STOP, "
+                            "both > 0) at POINTS >= 2 points spaced evenly on a logarithmic scale, not \"" +
+                            text + "\"";
+  const std::size_t first = text.find(':');
+  const std::size_t second = first == std::string::npos ? first : text.find(':', first + 1);
+  if (second == std::string::npos) {
+    return Failure{usage};
+  }
+  const auto start = parse_number(text.substr(0, first));
+  const auto stop = parse_number(text.substr(first + 1, second - first - 1));
+  const auto points = parse_number(text.substr(second + 1));
+  if (!start || !stop || !points || *start <= 0 || *stop <= *start || *points < 2 || *points > 100000 ||
+      *points != std::floor(*points)) {
+    return Failure{usage};
+  }
+  return Sweep{*start, *stop, static_cast<int>(*points)};
+}
+
+std::vector<double> sweep_frequencies(const Sweep& sweep) {
+  std::vector<double> frequencies;
+  const double ratio = std::log(sweep.stop / sweep.start);
+  for (int i = 0; i < sweep.points; ++i) {
+    frequencies.push_back(i == 0                 ? sweep.start
+                          : i == sweep.points - 1 ? sweep.stop
+                                                  : sweep.start * std::exp(ratio * i / (sweep.points - 1)));
+  }
+  return frequencies;
+}
+
+std::variant<std::string, Failure> read_input(const std::string& file) {
+  std::ostringstream text;
+  if (file == "-") {
+    text << std::cin.rdbuf();
+    if (std::cin.bad()) {
+      return Failure{"-: cannot read standard input"};
+    }
+    return text.str();
+  }
+  std::ifstream stream(file, std::ios::binary);
+  if (!stream) {
+    return Failure{fmt::format("{}: cannot open the line file: {}", file, std::strerror(errno))};
+  }
+  text << stream.rdbuf();
+  if (stream.bad()) {
+    return Failure{fmt::format("{}: cannot read the line file", file)};
+  }
+  return text.str();
+}
+
+// Every report the run writes, or the first failure.
+std::variant<std::vector<LineReport>, Failure> evaluate(const Options& options, const std::optional<Sweep>& sweep) {
+  std::vector<LineReport> reports;
+  for (const std::string& file : options.files) {
+    auto text = read_input(file);
+    if (auto* failure = std::get_if<Failure>(&text)) {
+      return *failure;
+    }
+    auto read = read_line_file(std::get<std::string>(text), file);
+    if (auto* error = std::get_if<ReadError>(&read)) {
+      return Failure{error_text(*error)};
+    }
+    LineDescription line = std::get<LineDescription>(std::move(read));
+    if (!options.earth.empty()) {
+      line.earth_model = *earth_model_from_name(options.earth);
+    }
+    if (options.frequency) {
+      line.frequency = *options.frequency;
+    }
+    const std::vector<double> frequencies = sweep ? sweep_frequencies(*sweep) : std::vector<double>{line.frequency};
+    for (const double frequency : frequencies) {
+      line.frequency = frequency;
+      auto computed = compute_line_constants(line);
+      if (auto* error = std::get_if<LineError>(&computed)) {
+        return Failure{fmt::format("{}: {}", file, error->message)};
+      }
+      reports.push_back(LineReport{file, line, std::get<LineConstants>(std::move(computed))});
+    }
+  }
+  return reports;
+}
+
+std::variant<std::string, Failure> render(const Options& options, bool sweep, const std::vector<LineReport>& reports) {
+  if (options.format == "json") {
+    return write_json(reports, sweep);
+  }
+  if (options.format == "csv") {
+    if (!sweep) {
+      return write_csv(reports);
+    }
+    for (const LineReport& report : reports) {
+      const auto& first = reports.front().constants.circuits;
+      const auto& circuits = report.constants.circuits;
+      const bool same = first.size() == circuits.size() &&
+                        std::equal(first.begin(), first.end(), circuits.begin(),
+                                   [](const auto& a, const auto& b) { return a.name == b.name; });
+      if (!same) {
+        return Failure{"a CSV sweep of several files needs the same three-phase circuits in each; "
+                       "sweep them one at a time or use --format json"};
+      }
+    }
+    return write_sweep_csv(reports);
+  }
+  return sweep ? write_text_summaries(reports) : write_text(reports);
+}
+
+int run(const Options& options) {
+  std::optional<Sweep> sweep;
+  if (!options.sweep.empty()) {
+    auto parsed = parse_sweep(options.sweep);
+    if (auto* failure = std::get_if<Failure>(&parsed)) {
+      std::fprintf(stderr, "line-constants: %s\n", failure->message.c_str());
+      return kBadInput;
+    }
+    sweep = std::get<Sweep>(parsed);
+  }
+  auto reports = evaluate(options, sweep);
+  std::variant<std::string, Failure> output =
+      std::holds_alternative<Failure>(reports) ? std::get<Failure>(reports)
+                                               : render(options, sweep.has_value(), std::get<0>(reports));
+  if (auto* failure = std::get_if<Failure>(&output)) {
+    std::fprintf(stderr, "line-constants: %s\n", failure->message.c_str());
+    return failure->status;
+  }
+  const std::string& text = std::get<std::string>(output);
+  const auto error = options.output.empty() ? write_standard_output(text) : replace_file(options.output, text);
+  if (error) {
+    std::fprintf(stderr, "line-constants: %s\n", error->c_str());
+    return kOutputFailed;
+  }
+  return 0;
+}
+
+std::string model_list() {
+  std::string names;
+  for (const EarthModel model : kEarthModels) {
+    names += (names.empty() ? "" : ", ") + std::string(earth_model_name(model));
+  }
+  return names;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef SIGPIPE
+  // A reader that has gone away is a write error to report, not a reason to die.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+  CLI::App app{
+      "line-constants: the series impedance and shunt admittance of an overhead line or cable run\n"
+      "described in a line file (TOML), in phase and sequence components.\n"
+      "Conductor resistance and GMR are taken as the file gives them at every frequency\n"
+      "(also with --frequency and --sweep).",
+      "line-constants"};
+  app.set_version_flag("--version", "line-constants 1.0");
+  app.footer(
+      "Exit status: 0 success, 1 the output could not be written, 2 a usage error or a bad line file.\n"
+      "Errors are one line on standard error: line-constants: FILE:LINE:COLUMN: message.");
+  Options options;
+  std::vector<std::string> models;
+  for (const EarthModel model : kEarthModels) {
+    models.emplace_back(earth_model_name(model));
+  }
+  app.add_option("FILE", options.files, "line files; \"-\" reads standard input")->required();
+  app.add_option("--format", options.format, "text (default) for people, json for programs, csv for spreadsheets")
+      ->check(CLI::IsMember({"text", "json", "csv"}));
+  app.add_option("--earth", options.earth, "earth-return model, overriding the file's: " + model_list())
+      ->check(CLI::IsMember(models));
+  app.add_option("--frequency", options.frequency, "evaluate at this frequency (Hz) instead of the file's")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--sweep", options.sweep,
+                 "START:STOP:POINTS: evaluate at POINTS frequencies (Hz) spaced evenly on a logarithmic scale");
+  app.add_option("-o,--output", options.output, "write there instead of standard output (whole or not at all)");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::fputs(app.help().c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : kOutputFailed;
+  } catch (const CLI::CallForVersion&) {
+    std::puts("line-constants 1.0");
+    return std::fflush(stdout) == 0 ? 0 : kOutputFailed;
+  } catch (const CLI::ParseError& error) {
+    std::string message = error.what();
+    for (char& c : message) {
+      c = c == '\n' ? ' ' : c;
+    }
+    std::fprintf(stderr, "line-constants: %s (see --help)\n", message.c_str());
+    return kBadInput;
+  }
+  if (options.frequency && !options.sweep.empty()) {
+    std::fprintf(stderr, "line-constants: --frequency and --sweep exclude each other: give one of them\n");
+    return kBadInput;
+  }
+  return run(options);
+}
