@@ -88,12 +88,15 @@ std::variant<Sweep, Failure> parse_sweep(const std::string& text) {
 }
 
 std::vector<double> sweep_frequencies(const Sweep& sweep) {
+  // Powers of ten of evenly spaced exponents, so that decades fall on round
+  // numbers (1000, not 999.9999999999998).
   std::vector<double> frequencies;
-  const double ratio = std::log(sweep.stop / sweep.start);
+  const double first = std::log10(sweep.start);
+  const double last = std::log10(sweep.stop);
   for (int i = 0; i < sweep.points; ++i) {
     frequencies.push_back(i == 0                 ? sweep.start
                           : i == sweep.points - 1 ? sweep.stop
-                                                  : sweep.start * std::exp(ratio * i / (sweep.points - 1)));
+                                                  : std::pow(10.0, first + (last - first) * i / (sweep.points - 1)));
   }
   return frequencies;
 }
@@ -237,7 +240,12 @@ int main(int argc, char** argv) {
   app.add_option("--earth", options.earth, "earth-return model, overriding the file's: " + model_list())
       ->check(CLI::IsMember(models));
   app.add_option("--frequency", options.frequency, "evaluate at this frequency (Hz) instead of the file's")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            const auto value = parse_number(text);
+            return value && *value > 0 ? std::string() : "must be a positive number of Hz, not " + text;
+          },
+          "HZ > 0"));
   app.add_option("--sweep", options.sweep,
                  "START:STOP:POINTS: evaluate at POINTS frequencies (Hz) spaced evenly on a logarithmic scale");
   app.add_option("-o,--output", options.output, "write there instead of standard output (whole or not at all)");

@@ -1,0 +1,182 @@
+// Reading line files: what a good file gives, and where and why a bad one
+// is refused.
+#include "line_file_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace line_constants {
+namespace {
+
+// Configuration 601 with short conductor names; line numbers matter below.
+const std::vector<std::string> kBaseLines = {
+    R"(units = "us")",                  //  1
+    R"(frequency = 60)",                //  2
+    R"(earth_resistivity = 100)",       //  3
+    R"()",                              //  4
+    R"([conductors.acsr])",             //  5
+    R"(resistance = 0.1859)",           //  6
+    R"(gmr = 0.0313)",                  //  7
+    R"(diameter = 0.927)",              //  8
+    R"()",                              //  9
+    R"([conductors.neutral])",          // 10
+    R"(resistance = 0.592)",            // 11
+    R"(gmr = 0.00814)",                 // 12
+    R"(diameter = 0.563)",              // 13
+    R"()",                              // 14
+    R"([[wires]])",                     // 15
+    R"(phase = "b")",                   // 16
+    R"(conductor = "acsr")",            // 17
+    R"(x = 0.0)",                       // 18
+    R"(y = 28.0)",                      // 19
+    R"()",                              // 20
+    R"([[wires]])",                     // 21
+    R"(phase = "a")",                   // 22
+    R"(conductor = "acsr")",            // 23
+    R"(x = 2.5)",                       // 24
+    R"(y = 28.0)",                      // 25
+    R"()",                              // 26
+    R"([[wires]])",                     // 27
+    R"(phase = "c")",                   // 28
+    R"(conductor = "acsr")",            // 29
+    R"(x = 7.0)",                       // 30
+    R"(y = 28.0)",                      // 31
+    R"()",                              // 32
+    R"([[wires]])",                     // 33
+    R"(phase = "n")",                   // 34
+    R"(conductor = "neutral")",         // 35
+    R"(x = 4.0)",                       // 36
+    R"(y = 24.0)",                      // 37
+};
+
+// The base file with line `number` replaced by `text` (0: none replaced).
+std::string file_with(int number, const std::string& text) {
+  std::string file;
+  for (std::size_t i = 0; i < kBaseLines.size(); ++i) {
+    file += (static_cast<int>(i) + 1 == number ? text : kBaseLines[i]) + "\n";
+  }
+  return file;
+}
+
+std::string read_error(const std::string& text) {
+  auto result = read_line_file(text, "bad.toml");
+  if (std::holds_alternative<LineDescription>(result)) {
+    return "<accepted>";
+  }
+  return error_text(std::get<ReadError>(result));
+}
+
+TEST(LineFileReader, ReadsTheBaseFile) {
+  auto result = read_line_file(file_with(0, ""), "good.toml");
+  ASSERT_TRUE(std::holds_alternative<LineDescription>(result)) << read_error(file_with(0, ""));
+  const LineDescription& line = std::get<LineDescription>(result);
+  EXPECT_EQ(line.units, Units::us);
+  EXPECT_EQ(line.earth_model, EarthModel::carson_modified);
+  ASSERT_EQ(line.wires.size(), 4U);
+  EXPECT_EQ(line.wires[0].circuit, "1");  // the default circuit
+  EXPECT_EQ(line.wires[0].phase, 'b');
+  EXPECT_EQ(line.wires[3].circuit, "");
+  EXPECT_EQ(line.conductors[static_cast<std::size_t>(line.wires[3].conductor)].name, "neutral");
+  EXPECT_DOUBLE_EQ(line.wires[2].x, 7.0);
+}
+
+TEST(LineFileReader, ReadsBundlesCircuitsAndReactances) {
+  std::string text = file_with(7, "reactance_1ft = 0.4");
+  text += "\n[[wires]]\ncircuit = \"north\"\nphase = \"a\"\nconductor = \"acsr\"\nx = 20.0\ny = 40.0\n"
+          "bundle = { count = 3, spacing = 18.0 }\n";
+  auto result = read_line_file(text, "good.toml");
+  ASSERT_TRUE(std::holds_alternative<LineDescription>(result)) << read_error(text);
+  const LineDescription& line = std::get<LineDescription>(result);
+  EXPECT_EQ(line.wires[4].circuit, "north");
+  EXPECT_EQ(line.wires[4].bundle.count, 3);
+  EXPECT_DOUBLE_EQ(line.wires[4].bundle.spacing, 18.0);
+  // 0.4 ohm/mile at 1 ft and 60 Hz: GMR = exp(-0.4 / 0.121336) ft.
+  EXPECT_NEAR(line.conductors[0].gmr, std::exp(-0.4 / (2 * 3.14159265358979 * 60 * 2e-7 * 1609.344)), 1e-12);
+}
+
+struct BadFile {
+  const char* what;
+  int line_number;        // line of the base file replaced (0: appended)
+  const char* text;       // its replacement
+  const char* position;   // "LINE:COLUMN"
+  const char* message;    // a part of the message
+};
+
+// The ways a file goes wrong, each with the place it is reported at.
+const BadFile kBadFiles[] = {
+    {"TOML syntax", 2, "frequency = = 60", "2:13", "not valid TOML"},
+    {"unknown key", 2, "frequncy = 60", "2:1", "did you mean `frequency`"},
+    {"misspelt wire key", 16, "phse = \"b\"", "16:1", "unknown key `phse` in wire 1"},
+    {"misspelt conductor key", 7, "gmrr = 0.0313", "7:1", "unknown key `gmrr`"},
+    {"missing key", 19, "", "15:1", "wire 1 has no `y`"},
+    {"missing diameter", 8, "", "5:1", "has no `diameter`"},
+    {"wrong type", 2, "frequency = \"60\"", "2:13", "must be a number, not a string"},
+    {"wrong type of phase", 16, "phase = 1", "16:9", "must be a string"},
+    {"nan", 2, "frequency = nan", "2:13", "must be a finite number"},
+    {"inf", 3, "earth_resistivity = inf", "3:21", "must be a finite number"},
+    {"gmr zero", 7, "gmr = 0.0", "7:7", "gmr must be a positive length"},
+    {"diameter negative", 8, "diameter = -0.927", "8:12", "diameter must be a positive length"},
+    {"frequency zero", 2, "frequency = 0", "2:13", "frequency must be a positive number of Hz"},
+    {"resistivity negative", 3, "earth_resistivity = -100", "3:21", "earth_resistivity must be a positive"},
+    {"negative resistance", 6, "resistance = -0.1859", "6:14", "resistance must be zero or positive"},
+    {"wire at ground", 19, "y = 0.0", "19:5", "must be positive for an overhead wire"},
+    {"wire below ground", 37, "y = -4.0", "37:5", "must be positive for an overhead wire"},
+    {"wire touching the ground", 19, "y = 0.01", "19:5", "reaches the ground"},
+    {"wires touching", 24, "x = 0.05", "24:5", "closer than their radii"},
+    {"phase twice", 28, "phase = \"a\"", "28:9", "has phase a twice"},
+    {"unknown phase", 28, "phase = \"d\"", "28:9", "phase must be \"a\", \"b\", \"c\" or \"n\""},
+    {"unknown conductor", 29, "conductor = \"acrs\"", "29:13", "unknown conductor \"acrs\""},
+    {"no phase wire", 0, "", "0:0", "no phase wire"},
+    {"bundle count zero", 18, "x = 0.0\nbundle = { count = 0, spacing = 18.0 }", "19:20", "from 1 to 12"},
+    {"bundle count 13", 18, "x = 0.0\nbundle = { count = 13, spacing = 18.0 }", "19:20", "from 1 to 12"},
+    {"bundle spacing too small", 18, "x = 0.0\nbundle = { count = 2, spacing = 0.5 }", "19:10", "sub-conductors would touch"},
+    {"units", 1, "units = \"metric\"", "1:9", "units must be \"us\""},
+    {"earth model", 1, "earth_model = \"carson\"", "1:15", "earth_model must be one of carson-modified"},
+    {"neutral in a circuit", 34, "phase = \"n\"\ncircuit = \"1\"", "35:11", "belongs to no circuit"},
+    {"gmr and reactance", 7, "gmr = 0.0313\nreactance_1ft = 0.4", "8:17", "give one of them"},
+    {"wires not an array", 0, "", "0:0", ""},
+};
+
+TEST(LineFileReader, RefusesBadFilesWhereTheFaultIs) {
+  for (const BadFile& bad : kBadFiles) {
+    std::string text;
+    if (std::string(bad.what) == "no phase wire") {
+      // Only the neutral left.
+      for (std::size_t i = 0; i < kBaseLines.size(); ++i) {
+        if (i < 14 || i >= 32) {
+          text += kBaseLines[i] + "\n";
+        }
+      }
+    } else if (std::string(bad.what) == "wires not an array") {
+      text = "wires = 3\n";
+    } else {
+      text = file_with(bad.line_number, bad.text);
+    }
+    const std::string error = read_error(text);
+    SCOPED_TRACE(bad.what);
+    if (std::string(bad.position) != "0:0") {
+      EXPECT_EQ(error.rfind(std::string("bad.toml:") + bad.position + ": ", 0), 0U) << error;
+    }
+    EXPECT_NE(error.find(bad.message), std::string::npos) << error;
+    EXPECT_NE(error, "<accepted>");
+  }
+}
+
+// Every example in the repository reads.
+TEST(LineFileReader, ReadsEveryExample) {
+  for (const char* name : {"ieee13-601.toml", "double-circuit.toml"}) {
+    std::ifstream file(std::string(EXAMPLES_DIR) + "/" + name, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    auto result = read_line_file(text.str(), name);
+    EXPECT_TRUE(std::holds_alternative<LineDescription>(result)) << read_error(text.str());
+  }
+}
+
+}  // namespace
+}  // namespace line_constants
