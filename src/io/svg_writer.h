@@ -1,0 +1,57 @@
+// A drawing of the line's cross-section, to scale, as an SVG document.
+//
+// Every wire is drawn at its true position: a bundle as its sub-conductors,
+// evenly on a circle of radius s / (2 sin(pi/n)), the first at the angle
+// pi/n - pi/2 from the horizontal and the others counter-clockwise from it
+// (so that a bundle rests on a horizontal side: two side by side, three with
+// a point up, four as a square); an underground cable as its core inside the
+// ring of its neutral (the outside diameter of a concentric neutral, the
+// shield diameter of a tape shield). Conductors are tiny against spans of
+// tens of feet, so each is drawn at least a few pixels across, around its
+// true centre. Each wire is labelled with its circuit and phase ("1.a", or
+// "n" for a neutral or ground wire) and its conductor; each distinct height
+// (and depth) is dimensioned from the ground line, in the line's unit of
+// positions (ft or m); a scale bar of a round length, the line's name and
+// file, the earth model and the frequency complete the drawing.
+//
+// Numbers are written with fmt, whatever the locale, so that the document
+// is the same on every machine.
+#ifndef LINE_CONSTANTS_IO_SVG_WRITER_H
+#define LINE_CONSTANTS_IO_SVG_WRITER_H
+
+#include <string>
+#include <string_view>
+
+#include "line_description.h"
+
+namespace line_constants {
+
+// The document: UTF-8 SVG 1.1, sized in pixels (its viewBox starts at 0 0).
+// `file_name` is shown in the caption. The description should have passed
+// `check_description`; the drawing makes no other demand on it.
+std::string line_cross_section_svg(const LineDescription& line, std::string_view file_name);
+
+// Where a position of the line lands in that document: the point (x, y),
+// in ft or m, is drawn at pixel column `x0 + pixels_per_unit * x` and pixel
+// row `ground - pixels_per_unit * y` (rows grow downwards). It does not
+// depend on the file name.
+struct CrossSectionScale {
+  double pixels_per_unit = 1;
+  double x0 = 0;
+  double ground = 0;
+};
+CrossSectionScale line_cross_section_scale(const LineDescription& line);
+
+// The fills of the conductors' markers, found by nothing else in the drawing:
+// a phase conductor (or a cable's core) and a grounded wire ("n").
+struct Rgb {
+  unsigned char red, green, blue;
+};
+inline constexpr Rgb kPhaseConductorFill{0x1f, 0x4e, 0x9a};
+inline constexpr Rgb kGroundedConductorFill{0x2e, 0x7d, 0x32};
+// The stroke of a cable's neutral ring.
+inline constexpr Rgb kNeutralRingStroke{0xb5, 0x65, 0x1d};
+
+}  // namespace line_constants
+
+#endif
