@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "equivalent_conductor.h"
@@ -34,7 +35,93 @@ LineError wire_error(int wire, std::string key, std::string message) {
   return LineError{std::move(message), wire, -1, std::move(key)};
 }
 
-std::optional<LineError> check_conductor(const Conductor& conductor, int index) {
+// A cable's sheath: its neutral fits around its phase conductor, clear of
+// it, and inside the cable's outside diameter. Keys are "cable.KEY".
+std::optional<LineError> check_cable(const Cable& cable, double diameter, int index, Units units) {
+  if (!std::isfinite(cable.permittivity) || cable.permittivity < 1.0) {
+    return conductor_error(index, "cable.permittivity",
+                           "the insulation's relative permittivity must be at least 1, not " +
+                               number(cable.permittivity));
+  }
+  if (!positive(cable.outside_diameter)) {
+    return conductor_error(index, "cable.outside_diameter",
+                           "outside_diameter must be a positive length, not " + number(cable.outside_diameter));
+  }
+  if (cable.kind == CableKind::concentric_neutral) {
+    if (cable.strands < 1) {
+      return conductor_error(index, "cable.strands",
+                             "strands must be a positive number of neutral strands, not " +
+                                 std::to_string(cable.strands));
+    }
+    if (!std::isfinite(cable.strand_resistance) || cable.strand_resistance < 0.0) {
+      return conductor_error(index, "cable.strand_resistance",
+                             "strand_resistance must be zero or positive, not " + number(cable.strand_resistance));
+    }
+    if (!positive(cable.strand_gmr)) {
+      return conductor_error(index, "cable.strand_gmr",
+                             "strand_gmr must be a positive length, not " + number(cable.strand_gmr));
+    }
+    if (!positive(cable.strand_diameter)) {
+      return conductor_error(index, "cable.strand_diameter",
+                             "strand_diameter must be a positive length, not " + number(cable.strand_diameter));
+    }
+    // The strands lie on the insulation, outside the phase conductor.
+    const double least = diameter + 2.0 * cable.strand_diameter;
+    if (!(cable.outside_diameter > least)) {
+      return conductor_error(index, "cable.outside_diameter",
+                             "outside_diameter " + number(cable.outside_diameter) +
+                                 " is not larger than the phase conductor's diameter plus two strand diameters, " +
+                                 number(least) + ": the neutral strands would touch the phase conductor");
+    }
+    // Neighbouring strands, 2 R sin(pi/k) apart, must not overlap.
+    const double circle = (cable.outside_diameter - cable.strand_diameter) / 2.0;
+    if (cable.strands > 1 && !(2.0 * circle * std::sin(std::numbers::pi / cable.strands) >= cable.strand_diameter)) {
+      return conductor_error(index, "cable.strands",
+                             std::to_string(cable.strands) + " strands of diameter " + number(cable.strand_diameter) +
+                                 " do not fit side by side on a circle of diameter " + number(2.0 * circle));
+    }
+    return std::nullopt;
+  }
+  if (!std::isfinite(cable.shield_resistivity) || cable.shield_resistivity < 0.0) {
+    return conductor_error(index, "cable.shield_resistivity",
+                           "shield_resistivity must be zero or a positive number of ohm-m, not " +
+                               number(cable.shield_resistivity));
+  }
+  if (!positive(cable.shield_diameter)) {
+    return conductor_error(index, "cable.shield_diameter",
+                           "shield_diameter must be a positive length, not " + number(cable.shield_diameter));
+  }
+  if (!positive(cable.shield_thickness)) {
+    return conductor_error(index, "cable.shield_thickness",
+                           "shield_thickness must be a positive length, not " + number(cable.shield_thickness));
+  }
+  // Diameters and the thickness are in different units (in and mil for us).
+  const UnitScale scale = unit_scale(units);
+  const double shield_radius = cable.shield_diameter * scale.diameter / 2.0;
+  const double thickness = cable.shield_thickness * scale.thickness;
+  if (!(thickness < shield_radius)) {
+    const std::string unit = units == Units::us ? "mil" : "mm";
+    return conductor_error(index, "cable.shield_thickness",
+                           "shield_thickness " + number(cable.shield_thickness) + " " + unit +
+                               " is not smaller than the tape's radius, " +
+                               number(shield_radius / scale.thickness) + " " + unit +
+                               ": the tape would fill the cable");
+  }
+  if (!(shield_radius - thickness > diameter * scale.diameter / 2.0)) {
+    return conductor_error(index, "cable.shield_diameter",
+                           "shield_diameter " + number(cable.shield_diameter) +
+                               " less twice the tape's thickness is not larger than the phase conductor's "
+                               "diameter " + number(diameter) + ": the tape would touch the phase conductor");
+  }
+  if (cable.outside_diameter < cable.shield_diameter) {
+    return conductor_error(index, "cable.outside_diameter",
+                           "outside_diameter " + number(cable.outside_diameter) +
+                               " is smaller than the tape's shield_diameter " + number(cable.shield_diameter));
+  }
+  return std::nullopt;
+}
+
+std::optional<LineError> check_conductor(const Conductor& conductor, int index, Units units) {
   if (!std::isfinite(conductor.resistance) || conductor.resistance < 0.0) {
     return conductor_error(index, "resistance",
                            "resistance must be zero or positive, not " + number(conductor.resistance));
@@ -47,9 +134,19 @@ std::optional<LineError> check_conductor(const Conductor& conductor, int index) 
                            "diameter must be a positive length, not " + number(conductor.diameter));
   }
   if (conductor.cable) {
-    return conductor_error(index, "cable", "cables are not supported yet: use overhead conductors");
+    return check_cable(*conductor.cable, conductor.diameter, index, units);
   }
   return std::nullopt;
+}
+
+bool has_cable(const LineDescription& line) {
+  for (const Wire& wire : line.wires) {
+    if (wire.conductor >= 0 && wire.conductor < static_cast<int>(line.conductors.size()) &&
+        line.conductors[static_cast<std::size_t>(wire.conductor)].cable) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::optional<LineError> check_wire(const LineDescription& line, const Wire& wire, int index) {
@@ -69,15 +166,31 @@ std::optional<LineError> check_wire(const LineDescription& line, const Wire& wir
   if (!std::isfinite(wire.x)) {
     return wire_error(index, "x", "x must be a finite number, not " + number(wire.x));
   }
-  if (!std::isfinite(wire.y) || wire.y <= 0.0) {
+  // Cables lie below ground: y > 0 for one is far likelier a depth written
+  // without its sign than a cable hung on a messenger, which is refused
+  // rather than computed as the wrong line. A bare wire below ground is a
+  // neutral laid in the trench with cables; any other is above ground.
+  const bool cable = line.conductors[static_cast<std::size_t>(wire.conductor)].cable.has_value();
+  if (cable && !(std::isfinite(wire.y) && wire.y < 0.0)) {
+    return wire_error(index, "y",
+                      "wire " + std::to_string(index + 1) +
+                          " is a cable: y is minus its depth below ground and must be negative, not " +
+                          number(wire.y) + " (cables above ground are not supported)");
+  }
+  if (!cable && !(std::isfinite(wire.y) && (wire.y > 0.0 || (wire.y < 0.0 && wire.phase == 'n' && has_cable(line))))) {
     return wire_error(index, "y",
                       "y is the height above ground and must be positive for an overhead wire, not " +
-                          number(wire.y));
+                          number(wire.y) +
+                          (wire.y < 0.0 ? "; only cables, and neutral wires laid with them, lie below ground" : ""));
   }
   const Bundle& bundle = wire.bundle;
   if (bundle.count < 1 || bundle.count > kMaxBundleCount) {
     return wire_error(index, "bundle", "bundle count must be from 1 to " + std::to_string(kMaxBundleCount) +
                                            ", not " + std::to_string(bundle.count));
+  }
+  if (cable && bundle.count > 1) {
+    return wire_error(index, "bundle", "wire " + std::to_string(index + 1) +
+                                           " is a cable and cannot be bundled: give each cable a wire of its own");
   }
   if (bundle.count > 1) {
     const double diameter = line.conductors[static_cast<std::size_t>(wire.conductor)].diameter;
@@ -125,9 +238,13 @@ std::optional<LineError> check_layout(const LineDescription& line) {
   const std::vector<EquivalentConductor> conductors = equivalent_conductors(line);
   for (int i = 0; i < count; ++i) {
     const EquivalentConductor& ci = conductors[static_cast<std::size_t>(i)];
-    if (ci.y - ci.outer_radius <= 0.0) {
+    if (ci.y > 0.0 && ci.y - ci.outer_radius <= 0.0) {
       return wire_error(i, "y", wire_name(line.wires[static_cast<std::size_t>(i)], i) +
                                     " reaches the ground: its height must exceed its radius");
+    }
+    if (ci.y < 0.0 && -ci.y - ci.outer_radius <= 0.0) {
+      return wire_error(i, "y", wire_name(line.wires[static_cast<std::size_t>(i)], i) +
+                                    " reaches the surface: its depth must exceed its outside radius");
     }
     for (int j = 0; j < i; ++j) {
       const EquivalentConductor& cj = conductors[static_cast<std::size_t>(j)];
@@ -155,13 +272,23 @@ std::optional<LineError> check_description(const LineDescription& line) {
                       "earth_resistivity must be a positive number of ohm-m, not " + number(line.earth_resistivity));
   }
   for (std::size_t i = 0; i < line.conductors.size(); ++i) {
-    if (auto error = check_conductor(line.conductors[i], static_cast<int>(i))) {
+    if (auto error = check_conductor(line.conductors[i], static_cast<int>(i), line.units)) {
       return error;
     }
   }
   if (line.wires.size() > static_cast<std::size_t>(kMaxWires)) {
     return line_error("wires", "the line has " + std::to_string(line.wires.size()) + " wires; at most " +
                                    std::to_string(kMaxWires) + " are allowed");
+  }
+  std::size_t cables = 0;
+  for (const Wire& wire : line.wires) {
+    const bool known = wire.conductor >= 0 && wire.conductor < static_cast<int>(line.conductors.size());
+    cables += known && line.conductors[static_cast<std::size_t>(wire.conductor)].cable ? 1 : 0;
+  }
+  if (line.wires.size() + cables > static_cast<std::size_t>(kMaxWires)) {
+    return line_error("wires", "the line has " + std::to_string(line.wires.size()) + " wires, " +
+                                   std::to_string(cables) + " of them cables whose neutrals count as wires too; at "
+                                   "most " + std::to_string(kMaxWires) + " are allowed in all");
   }
   for (std::size_t i = 0; i < line.wires.size(); ++i) {
     if (auto error = check_wire(line, line.wires[i], static_cast<int>(i))) {

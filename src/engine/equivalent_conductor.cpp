@@ -48,6 +48,9 @@ std::vector<EquivalentConductor> equivalent_conductors(const LineDescription& li
     equivalent.gmr = bundle_equivalent_radius(count, conductor.gmr * scale.gmr, spacing);
     equivalent.radius = bundle_equivalent_radius(count, radius, spacing);
     equivalent.outer_radius = bundle_circle_radius(count, spacing) + radius;
+    if (conductor.cable) {
+      equivalent.outer_radius = conductor.cable->outside_diameter * scale.diameter / 2.0;
+    }
     conductors.push_back(equivalent);
   }
   return conductors;

@@ -15,7 +15,7 @@ struct EquivalentConductor {
   double resistance = 0;  // ohm/m
   double gmr = 0;         // m, for the series impedance
   double radius = 0;      // m, for the potential coefficients
-  double outer_radius = 0;  // m, of everything the wire occupies (a bundle's circle)
+  double outer_radius = 0;  // m, of everything the wire occupies (a bundle's circle, a cable's outside)
 };
 
 // Equivalent of n sub-conductors evenly spaced on a circle of radius

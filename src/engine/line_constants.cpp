@@ -1,6 +1,9 @@
 // The road from a description to its constants:
 //   equivalent conductors -> primitive Z and P -> Kron reduction of the
 //   grounded conductors -> C = P^-1, Y = j omega C -> sequence components.
+// A cable's neutral is one more grounded conductor of Z; its phase takes
+// the capacitance of its insulation instead of a place in P, since the
+// grounded neutral screens it from everything else.
 #include "line_constants.h"
 
 #include <algorithm>
@@ -9,6 +12,7 @@
 
 #include <Eigen/LU>
 
+#include "cable.h"
 #include "equivalent_conductor.h"
 #include "kron_reduction.h"
 #include "physical_constants.h"
@@ -64,13 +68,20 @@ Matrix reordered(const Matrix& m, const std::vector<int>& order) {
   return result;
 }
 
-// "wires 4 (n), 5 (n)" for the given positions of `order`.
+// "wires 4 (n), 5 (n)" for the given positions of `order`; a cable's
+// neutral is named by its cable's wire: "1 (the neutral of cable 1.a)".
 std::string wire_list(const std::vector<WireLabel>& wires, const std::vector<int>& order, std::size_t first,
                       std::size_t last) {
   std::string text = last - first > 1 ? "wires " : "wire ";
   for (std::size_t k = first; k < last; ++k) {
     const int wire = order[k];
-    text += (k > first ? ", " : "") + std::to_string(wire + 1) + " (" + label_text(wires[static_cast<std::size_t>(wire)]) + ")";
+    const WireLabel& label = wires[static_cast<std::size_t>(wire)];
+    const std::string name =
+        label.cable_of >= 0
+            ? std::to_string(label.cable_of + 1) + " (the neutral of cable " +
+                  label_text(wires[static_cast<std::size_t>(label.cable_of)]) + ")"
+            : std::to_string(wire + 1) + " (" + label_text(label) + ")";
+    text += (k > first ? ", " : "") + name;
   }
   return text;
 }
@@ -94,7 +105,11 @@ std::variant<LineConstants, LineError> compute_line_constants(const LineDescript
   for (const Wire& wire : line.wires) {
     result.wires.push_back(WireLabel{wire.circuit, wire.phase, -1});
   }
-  const std::vector<EquivalentConductor> conductors = equivalent_conductors(line);
+  const LineConductors all = line_conductors(line);
+  for (std::size_t i = line.wires.size(); i < all.conductors.size(); ++i) {
+    result.wires.push_back(WireLabel{"", 'n', all.cable_of[i]});
+  }
+  const std::vector<EquivalentConductor>& conductors = all.conductors;
   const std::vector<int> order = reduction_order(result.wires);
   std::size_t phases = 0;
   while (phases < order.size() && result.wires[static_cast<std::size_t>(order[phases])].phase != 'n') {
@@ -105,8 +120,8 @@ std::variant<LineConstants, LineError> compute_line_constants(const LineDescript
   const double length_unit = unit_scale(line.units).length_unit;
 
   // Series impedance, ohm/m, then per length unit.
-  const Eigen::MatrixXcd z_primitive =
-      primitive_impedance_matrix(conductors, line.earth_model, line.frequency, line.earth_resistivity);
+  const Eigen::MatrixXcd z_primitive = primitive_impedance_matrix(conductors, all.distances, line.earth_model,
+                                                                  line.frequency, line.earth_resistivity);
   const auto z_phase = kron_reduce(reordered(z_primitive, order), kept);
   if (!z_phase) {
     return singular("the series impedance matrix", wire_list(result.wires, order, phases, order.size()));
@@ -114,16 +129,55 @@ std::variant<LineConstants, LineError> compute_line_constants(const LineDescript
   result.z_primitive = z_primitive * length_unit;
   result.z_phase = *z_phase * length_unit;
 
-  // Shunt admittance: P reduced, inverted to C (F/m), Y = j omega C, uS per length unit.
-  const auto p_phase = kron_reduce(reordered(potential_coefficient_matrix(conductors), order), kept);
-  if (!p_phase) {
-    return singular("the potential coefficient matrix", wire_list(result.wires, order, phases, order.size()));
+  // Shunt admittance, C in F/m, Y = j omega C in uS per length unit. The
+  // wires above ground by the image method: their P reduced to their phase
+  // wires and inverted. Each cable's phase by its insulation alone.
+  std::vector<int> overhead_order;  // positions in `order` of the wires above ground
+  std::size_t overhead_phases = 0;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const auto wire = static_cast<std::size_t>(order[k]);
+    if (wire < line.wires.size() && !is_cable(line, line.wires[wire]) && line.wires[wire].y > 0.0) {
+      overhead_order.push_back(order[k]);
+      overhead_phases += k < phases ? 1 : 0;
+    }
   }
-  const Eigen::PartialPivLU<Eigen::MatrixXd> p_lu(*p_phase);
-  if (numerically_singular(p_lu)) {
-    return singular("the potential coefficient matrix", wire_list(result.wires, order, 0, phases));
+  Eigen::MatrixXd capacitance = Eigen::MatrixXd::Zero(kept, kept);
+  if (overhead_phases > 0) {
+    std::vector<EquivalentConductor> overhead;
+    for (const int wire : overhead_order) {
+      overhead.push_back(conductors[static_cast<std::size_t>(wire)]);
+    }
+    const auto p_phase = kron_reduce(potential_coefficient_matrix(overhead),
+                                     static_cast<Eigen::Index>(overhead_phases));
+    if (!p_phase) {
+      return singular("the potential coefficient matrix",
+                      wire_list(result.wires, overhead_order, overhead_phases, overhead_order.size()));
+    }
+    const Eigen::PartialPivLU<Eigen::MatrixXd> p_lu(*p_phase);
+    if (numerically_singular(p_lu)) {
+      return singular("the potential coefficient matrix", wire_list(result.wires, overhead_order, 0, overhead_phases));
+    }
+    const Eigen::MatrixXd overhead_capacitance = p_lu.inverse();
+    // The overhead phase wires keep their order among the phases.
+    std::vector<Eigen::Index> rows;
+    for (std::size_t k = 0; k < phases; ++k) {
+      if (std::find(overhead_order.begin(), overhead_order.end(), order[k]) != overhead_order.end()) {
+        rows.push_back(static_cast<Eigen::Index>(k));
+      }
+    }
+    for (std::size_t a = 0; a < rows.size(); ++a) {
+      for (std::size_t b = 0; b < rows.size(); ++b) {
+        capacitance(rows[a], rows[b]) = overhead_capacitance(static_cast<Eigen::Index>(a), static_cast<Eigen::Index>(b));
+      }
+    }
   }
-  const Eigen::MatrixXd capacitance = p_lu.inverse();
+  for (std::size_t k = 0; k < phases; ++k) {
+    const Wire& wire = line.wires[static_cast<std::size_t>(order[k])];
+    if (is_cable(line, wire)) {
+      const auto row = static_cast<Eigen::Index>(k);
+      capacitance(row, row) = cable_capacitance(line.conductors[static_cast<std::size_t>(wire.conductor)], line.units);
+    }
+  }
   const double omega = 2.0 * kPi * line.frequency;
   result.y_phase = Complex(0.0, omega * 1e6 * length_unit) * capacitance.cast<Complex>();
 

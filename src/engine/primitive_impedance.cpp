@@ -25,15 +25,20 @@ std::complex<double> primitive_self_impedance(const EquivalentConductor& conduct
 }
 
 std::complex<double> primitive_mutual_impedance(const EquivalentConductor& i, const EquivalentConductor& j,
-                                                EarthModel model, double omega, double rho) {
+                                                double distance, EarthModel model, double omega, double rho) {
   const ConductorPair pair{std::abs(i.y), std::abs(j.y), std::abs(i.x - j.x)};
-  const double distance = std::hypot(i.x - j.x, i.y - j.y);
   const double geometric = omega * kMu0 / (2.0 * kPi) * std::log(image_distance(i, j) / distance);
   return std::complex<double>(0.0, geometric) + earth_return_correction(model, pair, omega, rho);
 }
 
+std::complex<double> primitive_mutual_impedance(const EquivalentConductor& i, const EquivalentConductor& j,
+                                                EarthModel model, double omega, double rho) {
+  return primitive_mutual_impedance(i, j, std::hypot(i.x - j.x, i.y - j.y), model, omega, rho);
+}
+
 Eigen::MatrixXcd primitive_impedance_matrix(const std::vector<EquivalentConductor>& conductors,
-                                            EarthModel model, double frequency, double rho) {
+                                            const Eigen::MatrixXd& distances, EarthModel model, double frequency,
+                                            double rho) {
   const double omega = 2.0 * kPi * frequency;
   const auto n = static_cast<Eigen::Index>(conductors.size());
   Eigen::MatrixXcd z(n, n);
@@ -41,11 +46,26 @@ Eigen::MatrixXcd primitive_impedance_matrix(const std::vector<EquivalentConducto
     const auto& ci = conductors[static_cast<std::size_t>(i)];
     z(i, i) = primitive_self_impedance(ci, model, omega, rho);
     for (Eigen::Index j = i + 1; j < n; ++j) {
-      z(i, j) = primitive_mutual_impedance(ci, conductors[static_cast<std::size_t>(j)], model, omega, rho);
+      z(i, j) = primitive_mutual_impedance(ci, conductors[static_cast<std::size_t>(j)], distances(i, j), model,
+                                           omega, rho);
       z(j, i) = z(i, j);
     }
   }
   return z;
+}
+
+Eigen::MatrixXcd primitive_impedance_matrix(const std::vector<EquivalentConductor>& conductors,
+                                            EarthModel model, double frequency, double rho) {
+  const auto n = static_cast<Eigen::Index>(conductors.size());
+  Eigen::MatrixXd distances = Eigen::MatrixXd::Zero(n, n);
+  for (Eigen::Index i = 0; i < n; ++i) {
+    const auto& ci = conductors[static_cast<std::size_t>(i)];
+    for (Eigen::Index j = 0; j < n; ++j) {
+      const auto& cj = conductors[static_cast<std::size_t>(j)];
+      distances(i, j) = i == j ? 0.0 : std::hypot(ci.x - cj.x, ci.y - cj.y);
+    }
+  }
+  return primitive_impedance_matrix(conductors, distances, model, frequency, rho);
 }
 
 }  // namespace line_constants

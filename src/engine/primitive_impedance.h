@@ -24,9 +24,21 @@ std::complex<double> primitive_self_impedance(const EquivalentConductor& conduct
 std::complex<double> primitive_mutual_impedance(const EquivalentConductor& i, const EquivalentConductor& j,
                                                 EarthModel model, double omega, double rho);
 
+// The same with the distance d_ij given: for conductors that share a centre,
+// such as a cable's phase conductor and its concentric neutral, d_ij is not
+// the distance between the centres. D_ij and the earth return still go by
+// the centres.
+std::complex<double> primitive_mutual_impedance(const EquivalentConductor& i, const EquivalentConductor& j,
+                                                double distance, EarthModel model, double omega, double rho);
+
 // The symmetric matrix of all of them, ohm/m.
 Eigen::MatrixXcd primitive_impedance_matrix(const std::vector<EquivalentConductor>& conductors,
                                             EarthModel model, double frequency, double rho);
+
+// The same with every d_ij given (m; the diagonal is not used).
+Eigen::MatrixXcd primitive_impedance_matrix(const std::vector<EquivalentConductor>& conductors,
+                                            const Eigen::MatrixXd& distances, EarthModel model, double frequency,
+                                            double rho);
 
 }  // namespace line_constants
 

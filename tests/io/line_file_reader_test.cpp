@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -167,15 +168,118 @@ TEST(LineFileReader, RefusesBadFilesWhereTheFaultIs) {
   }
 }
 
+// A concentric-neutral cable and a tape-shielded one, each with a wire;
+// line numbers matter below.
+const std::vector<std::string> kCableLines = {
+    R"([conductors.cn])",                //  1
+    R"(resistance = 0.41)",              //  2
+    R"(gmr = 0.0171)",                   //  3
+    R"(diameter = 0.567)",               //  4
+    R"([conductors.cn.cable])",          //  5
+    R"(kind = "concentric-neutral")",    //  6
+    R"(outside_diameter = 1.29)",        //  7
+    R"(strands = 13)",                   //  8
+    R"(strand_resistance = 14.8722)",    //  9
+    R"(strand_gmr = 0.00208)",           // 10
+    R"(strand_diameter = 0.0641)",       // 11
+    R"(permittivity = 2.3)",             // 12
+    R"([conductors.ts])",                // 13
+    R"(resistance = 0.97)",              // 14
+    R"(gmr = 0.0111)",                   // 15
+    R"(diameter = 0.368)",               // 16
+    R"([conductors.ts.cable])",          // 17
+    R"(kind = "tape-shield")",           // 18
+    R"(shield_diameter = 0.88)",         // 19
+    R"(shield_thickness = 5.0)",         // 20
+    R"(outside_diameter = 1.06)",        // 21
+    R"(permittivity = 2.3)",             // 22
+    R"([[wires]])",                      // 23
+    R"(phase = "a")",                    // 24
+    R"(conductor = "cn")",               // 25
+    R"(x = 0.0)",                        // 26
+    R"(y = -4.0)",                       // 27
+    R"([[wires]])",                      // 28
+    R"(phase = "b")",                    // 29
+    R"(conductor = "ts")",               // 30
+    R"(x = 1.0)",                        // 31
+    R"(y = -4.0)",                       // 32
+};
+
+std::string cable_file_with(int number, const std::string& text) {
+  std::string file;
+  for (std::size_t i = 0; i < kCableLines.size(); ++i) {
+    file += (static_cast<int>(i) + 1 == number ? text : kCableLines[i]) + "\n";
+  }
+  return file;
+}
+
+TEST(LineFileReader, ReadsBothKindsOfCable) {
+  const std::string text = cable_file_with(0, "");
+  auto result = read_line_file(text, "cables.toml");
+  ASSERT_TRUE(std::holds_alternative<LineDescription>(result)) << read_error(text);
+  const LineDescription& line = std::get<LineDescription>(result);
+  ASSERT_EQ(line.conductors.size(), 2U);
+  ASSERT_TRUE(line.conductors[0].cable && line.conductors[1].cable);
+  const Cable& strands = *line.conductors[0].cable;
+  EXPECT_EQ(strands.kind, CableKind::concentric_neutral);
+  EXPECT_EQ(strands.strands, 13);
+  EXPECT_DOUBLE_EQ(strands.strand_gmr, 0.00208);
+  const Cable& tape = *line.conductors[1].cable;
+  EXPECT_EQ(tape.kind, CableKind::tape_shield);
+  EXPECT_DOUBLE_EQ(tape.shield_thickness, 5.0);
+  EXPECT_DOUBLE_EQ(tape.shield_resistivity, 2.3715e-8);  // copper at 50 degrees C when not given
+  EXPECT_DOUBLE_EQ(line.wires[1].y, -4.0);
+}
+
+// The ways a cable goes wrong, each reported at its key.
+const BadFile kBadCables[] = {
+    {"unknown kind", 6, "kind = \"coaxial\"", "6:8", "\"concentric-neutral\" or \"tape-shield\""},
+    {"key of the other kind", 12, "permittivity = 2.3\nshield_thickness = 5.0", "13:1",
+     "unknown key `shield_thickness` in a concentric-neutral cable"},
+    {"misspelt strand key", 8, "strans = 13", "8:1", "did you mean `strands`"},
+    {"missing strands", 8, "", "5:1", "has no `strands`"},
+    {"strands not whole", 8, "strands = 13.5", "8:11", "must be a whole number"},
+    {"strands zero", 8, "strands = 0", "8:11", "from 1 to 1000"},
+    {"strands overlap", 8, "strands = 100", "8:11", "do not fit side by side"},
+    {"strand gmr zero", 10, "strand_gmr = 0.0", "10:14", "strand_gmr must be a positive length"},
+    {"strand resistance negative", 9, "strand_resistance = -1.0", "9:21", "zero or positive"},
+    {"strands on the conductor", 7, "outside_diameter = 0.6", "7:20", "would touch the phase conductor"},
+    {"permittivity below 1", 12, "permittivity = 0.9", "12:16", "at least 1"},
+    {"tape thicker than its radius", 20, "shield_thickness = 440.0", "20:20", "not smaller than the tape's radius"},
+    {"tape on the conductor", 19, "shield_diameter = 0.37", "19:19", "would touch the phase conductor"},
+    {"tape outside the cable", 21, "outside_diameter = 0.8", "21:20", "smaller than the tape"},
+    {"tape resistivity negative", 20, "shield_thickness = 5.0\nshield_resistivity = -1e-8", "21:22",
+     "zero or a positive"},
+    {"cable above ground", 27, "y = 4.0", "27:5", "is a cable: y is minus its depth"},
+    {"cable through the surface", 27, "y = -0.04", "27:5", "reaches the surface"},
+    {"cables touching", 31, "x = 0.05", "31:5", "closer than their radii"},
+    {"bundled cable", 27, "y = -4.0\nbundle = { count = 2, spacing = 2.0 }", "28:10", "cannot be bundled"},
+};
+
+TEST(LineFileReader, RefusesBadCablesWhereTheFaultIs) {
+  for (const BadFile& bad : kBadCables) {
+    SCOPED_TRACE(bad.what);
+    const std::string error = read_error(cable_file_with(bad.line_number, bad.text));
+    EXPECT_EQ(error.rfind(std::string("bad.toml:") + bad.position + ": ", 0), 0U) << error;
+    EXPECT_NE(error.find(bad.message), std::string::npos) << error;
+  }
+}
+
 // Every example in the repository reads.
 TEST(LineFileReader, ReadsEveryExample) {
-  for (const char* name : {"ieee13-601.toml", "double-circuit.toml"}) {
-    std::ifstream file(std::string(EXAMPLES_DIR) + "/" + name, std::ios::binary);
+  int examples = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(EXAMPLES_DIR)) {
+    if (entry.path().extension() != ".toml") {
+      continue;
+    }
+    ++examples;
+    std::ifstream file(entry.path(), std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
-    auto result = read_line_file(text.str(), name);
-    EXPECT_TRUE(std::holds_alternative<LineDescription>(result)) << read_error(text.str());
+    auto result = read_line_file(text.str(), entry.path().filename().string());
+    EXPECT_TRUE(std::holds_alternative<LineDescription>(result)) << entry.path() << ": " << read_error(text.str());
   }
+  EXPECT_GE(examples, 6);
 }
 
 }  // namespace
