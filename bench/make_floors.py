@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the two C programs that bound what line-impedance can cost.
+"""Writes the three C programs that bound what line-impedance can cost.
 
-Both are generated from the reference report kept with the tests:
+All are generated from the reference report kept with the tests:
 
   literal_floor.c    writes the whole report from one string literal with one fputs;
+  static_floor.c     writes it with a single write(2) and nothing else, to be
+                     linked statically: the least any program printing it can cost;
   formatted_floor.c  makes the report's printf calls, with its format strings,
                      fed the printed values through a volatile array so that
                      the compiler cannot fold the formatting away.
@@ -50,6 +52,13 @@ def main():
     with open(os.path.join(out_dir, "literal_floor.c"), "w") as f:
         f.write("#include <stdio.h>\n\nint main(void) {\n")
         f.write("  fputs(" + c_string(report) + ", stdout);\n  return 0;\n}\n")
+
+    with open(os.path.join(out_dir, "static_floor.c"), "w") as f:
+        f.write("#include <unistd.h>\n\n")
+        f.write("static const char report[] = " + c_string(report) + ";\n\n")
+        f.write("int main(void) {\n")
+        f.write("  const ssize_t size = (ssize_t)(sizeof report - 1);\n")
+        f.write("  return write(STDOUT_FILENO, report, sizeof report - 1) == size ? 0 : 1;\n}\n")
 
     calls = print_calls(lines)
     values = [value for _, call_values in calls for value in call_values]

@@ -7,6 +7,8 @@ find_package(tomlplusplus 3 REQUIRED)
 find_package(fmt REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(CLI11 2 REQUIRED)
+# Boost.Math's quadratures and Boost.Multiprecision, header-only, for the earth models.
+find_package(Boost 1.74 REQUIRED)
 
 # toml++ as a header-only library that reports errors as values.
 add_library(line_constants_toml INTERFACE)
@@ -16,9 +18,19 @@ target_compile_definitions(line_constants_toml INTERFACE TOML_HEADER_ONLY=1 TOML
 
 add_library(line_constants_warnings INTERFACE)
 target_compile_options(line_constants_warnings INTERFACE -Wall -Wextra -Wpedantic)
+# GCC 12's own AVX-512 intrinsics start from a deliberately undefined value
+# (`__m512d __Y = __Y;`), which -Wmaybe-uninitialized then reports wherever
+# -march enables AVX-512 and Eigen's vectorised products inline them (GCC bug
+# 105593, fixed in GCC 13). The warning stays on for every other compiler.
+target_compile_options(line_constants_warnings INTERFACE
+  $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-maybe-uninitialized>)
 
 add_library(line_constants_engine STATIC
+  src/engine/cable.cpp
+  src/engine/carson_exact.cpp
   src/engine/carson_modified.cpp
+  src/engine/carson_series.cpp
+  src/engine/deri.cpp
   src/engine/description_check.cpp
   src/engine/earth_model.cpp
   src/engine/earth_return.cpp
@@ -27,14 +39,19 @@ add_library(line_constants_engine STATIC
   src/engine/potential_coefficients.cpp
   src/engine/primitive_impedance.cpp
   src/engine/symmetrical_components.cpp)
-target_include_directories(line_constants_engine PUBLIC src/engine)
-target_link_libraries(line_constants_engine PUBLIC Eigen3::Eigen PRIVATE line_constants_warnings)
+target_include_directories(line_constants_engine PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/src/engine>)
+# The warnings are the build's own: the installed package does not carry them.
+target_link_libraries(line_constants_engine PUBLIC Eigen3::Eigen PRIVATE $<BUILD_INTERFACE:line_constants_warnings>)
+# Header-only and used in the engine's sources alone: not a dependency of the installed package.
+target_link_libraries(line_constants_engine PRIVATE $<BUILD_INTERFACE:Boost::headers>)
+include(cmake/line_constants_package.cmake)
 
 add_library(line_constants_io STATIC
   src/io/csv_writer.cpp
   src/io/json_writer.cpp
   src/io/line_file_reader.cpp
   src/io/output_file.cpp
+  src/io/svg_writer.cpp
   src/io/text_writer.cpp)
 target_include_directories(line_constants_io PUBLIC src/io)
 target_link_libraries(line_constants_io
@@ -44,4 +61,25 @@ target_link_libraries(line_constants_io
 add_executable(line-constants src/line_constants_main.cpp)
 target_link_libraries(line-constants PRIVATE line_constants_io CLI11::CLI11 fmt::fmt-header-only
   line_constants_warnings)
+link_statically_for_release(line-constants)
 install(TARGETS line-constants RUNTIME DESTINATION bin)
+install(FILES man/line-constants.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+include(cmake/fuzzer.cmake)
+
+if(NOT CMAKE_CROSSCOMPILING)
+  # The README's drawing of the double-circuit example, made by the program
+  # itself at every build. Run from the source directory with a relative
+  # path, so that the caption names the file the same way on every machine.
+  set(double_circuit_drawing ${PROJECT_SOURCE_DIR}/docs/double-circuit.svg)
+  add_custom_command(
+    OUTPUT ${double_circuit_drawing}
+    COMMAND ${CMAKE_COMMAND} -E make_directory docs
+    COMMAND line-constants --svg docs/double-circuit.svg
+            -o ${CMAKE_CURRENT_BINARY_DIR}/double-circuit.txt examples/double-circuit.toml
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    DEPENDS line-constants ${PROJECT_SOURCE_DIR}/examples/double-circuit.toml
+    COMMENT "Drawing docs/double-circuit.svg"
+    VERBATIM)
+  add_custom_target(docs_drawings ALL DEPENDS ${double_circuit_drawing})
+endif()
+include(cmake/line_constants_benchmark.cmake)

@@ -24,6 +24,7 @@
 #include "line_constants.h"
 #include "line_file_reader.h"
 #include "output_file.h"
+#include "svg_writer.h"
 #include "text_writer.h"
 
 namespace {
@@ -40,6 +41,7 @@ struct Options {
   std::optional<double> frequency;
   std::string output;
   std::string sweep;
+  std::string svg;
 };
 
 // A line for standard error, and the exit status that goes with it.
@@ -177,12 +179,17 @@ std::variant<std::string, Failure> render(const Options& options, bool sweep, co
   return sweep ? write_text_summaries(reports) : write_text(reports);
 }
 
+// One line on standard error, whatever names or paths the message quotes.
+void print_error(const std::string& message) {
+  std::fprintf(stderr, "line-constants: %s\n", one_line(message).c_str());
+}
+
 int run(const Options& options) {
   std::optional<Sweep> sweep;
   if (!options.sweep.empty()) {
     auto parsed = parse_sweep(options.sweep);
     if (auto* failure = std::get_if<Failure>(&parsed)) {
-      std::fprintf(stderr, "line-constants: %s\n", failure->message.c_str());
+      print_error(failure->message);
       return kBadInput;
     }
     sweep = std::get<Sweep>(parsed);
@@ -192,13 +199,20 @@ int run(const Options& options) {
       std::holds_alternative<Failure>(reports) ? std::get<Failure>(reports)
                                                : render(options, sweep.has_value(), std::get<0>(reports));
   if (auto* failure = std::get_if<Failure>(&output)) {
-    std::fprintf(stderr, "line-constants: %s\n", failure->message.c_str());
+    print_error(failure->message);
     return failure->status;
+  }
+  if (!options.svg.empty()) {
+    const LineReport& drawn = std::get<0>(reports).front();
+    if (const auto error = replace_file(options.svg, line_cross_section_svg(drawn.description, drawn.file))) {
+      print_error(*error);
+      return kOutputFailed;
+    }
   }
   const std::string& text = std::get<std::string>(output);
   const auto error = options.output.empty() ? write_standard_output(text) : replace_file(options.output, text);
   if (error) {
-    std::fprintf(stderr, "line-constants: %s\n", error->c_str());
+    print_error(*error);
     return kOutputFailed;
   }
   return 0;
@@ -248,6 +262,8 @@ int main(int argc, char** argv) {
           "HZ > 0"));
   app.add_option("--sweep", options.sweep,
                  "START:STOP:POINTS: evaluate at POINTS frequencies (Hz) spaced evenly on a logarithmic scale");
+  app.add_option("--svg", options.svg,
+                 "also draw the line's cross-section, to scale, as an SVG file there (one FILE only)");
   app.add_option("-o,--output", options.output, "write there instead of standard output (whole or not at all)");
   try {
     app.parse(argc, argv);
@@ -263,6 +279,10 @@ int main(int argc, char** argv) {
       c = c == '\n' ? ' ' : c;
     }
     std::fprintf(stderr, "line-constants: %s (see --help)\n", message.c_str());
+    return kBadInput;
+  }
+  if (!options.svg.empty() && options.files.size() != 1) {
+    std::fprintf(stderr, "line-constants: --svg draws one line: give one FILE with it\n");
     return kBadInput;
   }
   if (options.frequency && !options.sweep.empty()) {

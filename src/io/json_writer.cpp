@@ -82,7 +82,9 @@ std::string write_json(const std::vector<LineReport>& reports, bool as_array) {
       document.push_back(report_object(report));
     }
   }
-  return document.dump() + "\n";
+  // A file name from the command line need not be UTF-8: its stray bytes
+  // become U+FFFD rather than an exception.
+  return document.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace line_constants

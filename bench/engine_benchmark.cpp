@@ -1,0 +1,143 @@
+// The engine in-process: the time to compute one line's constants, with
+// nothing of process start-up, file reading or printing in it.
+//
+//   ieee13_601/<earth model>       IEEE 13-node configuration 601 (3 phases + neutral)
+//   double_circuit/<earth model>   examples/double-circuit.toml (6 phases + 2 ground wires)
+//   double_circuit_sweep/carson-exact
+//                                  1,000 frequencies, log-spaced 1 Hz .. 1 MHz, one
+//                                  compute_line_constants each
+//
+// Each reports per_line, the CPU time of one compute_line_constants call;
+// the time columns are per iteration (one line, or the 1,000 of a sweep).
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "line_constants.h"
+#include "line_file_reader.h"
+
+namespace lc = line_constants;
+
+namespace {
+
+lc::LineDescription configuration_601() {
+  lc::LineDescription line;
+  line.name = "IEEE 13-node feeder, configuration 601";
+  line.conductors = {
+      {.name = "556,500 26/7 ACSR", .resistance = 0.1859, .gmr = 0.0313, .diameter = 0.927, .cable = {}},
+      {.name = "4/0 6/1 ACSR", .resistance = 0.592, .gmr = 0.00814, .diameter = 0.563, .cable = {}},
+  };
+  const auto wire = [](char phase, int conductor, double x, double y) {
+    return lc::Wire{.circuit = phase == 'n' ? "" : "1", .phase = phase, .conductor = conductor, .x = x, .y = y,
+                    .bundle = {}};
+  };
+  line.wires = {wire('b', 0, 0.0, 28.0), wire('a', 0, 2.5, 28.0), wire('c', 0, 7.0, 28.0),
+                wire('n', 1, 4.0, 24.0)};
+  return line;
+}
+
+// The double-circuit example as line-constants reads it: its conductors are
+// given by reactance at 1 ft, which the reader turns into a GMR.
+std::variant<lc::LineDescription, std::string> double_circuit() {
+  const std::string path = EXAMPLES_DIR "/double-circuit.toml";
+  std::ifstream file(path);
+  std::ostringstream text;
+  text << file.rdbuf();
+  if (!file) {
+    return "cannot read " + path;
+  }
+  auto read = lc::read_line_file(text.str(), path);
+  if (const auto* error = std::get_if<lc::ReadError>(&read)) {
+    return lc::error_text(*error);
+  }
+  return std::get<lc::LineDescription>(std::move(read));
+}
+
+// per_line: seconds of CPU time per compute_line_constants call (shown with an
+// SI prefix: 6.1u is 6.1 microseconds); items_per_second counts lines.
+void set_per_line(benchmark::State& state, std::int64_t lines_per_iteration) {
+  state.SetItemsProcessed(state.iterations() * lines_per_iteration);
+  state.counters["per_line"] = benchmark::Counter(static_cast<double>(lines_per_iteration),
+                                                  benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
+}
+
+void one_line(benchmark::State& state, const lc::LineDescription& line) {
+  for (auto _ : state) {
+    auto result = lc::compute_line_constants(line);
+    if (result.index() != 0) {
+      state.SkipWithError(std::get<lc::LineError>(result).message.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(result);
+  }
+  set_per_line(state, 1);
+}
+
+// `points` frequencies from `low` to `high` Hz, evenly spaced in log f.
+std::vector<double> log_spaced(double low, double high, int points) {
+  std::vector<double> frequencies;
+  for (int i = 0; i < points; ++i) {
+    frequencies.push_back(low * std::pow(high / low, static_cast<double>(i) / (points - 1)));
+  }
+  return frequencies;
+}
+
+void frequency_sweep(benchmark::State& state, lc::LineDescription line) {
+  const std::vector<double> frequencies = log_spaced(1.0, 1e6, 1000);
+  for (auto _ : state) {
+    for (const double frequency : frequencies) {
+      line.frequency = frequency;
+      auto result = lc::compute_line_constants(line);
+      if (result.index() != 0) {
+        const std::string message = std::to_string(frequency) + " Hz: " + std::get<lc::LineError>(result).message;
+        state.SkipWithError(message.c_str());
+        return;
+      }
+      benchmark::DoNotOptimize(result);
+    }
+  }
+  set_per_line(state, static_cast<std::int64_t>(frequencies.size()));
+}
+
+void register_line(const std::string& name, const lc::LineDescription& line) {
+  for (const lc::EarthModel model : lc::kEarthModels) {
+    lc::LineDescription with_model = line;
+    with_model.earth_model = model;
+    benchmark::RegisterBenchmark((name + "/" + std::string(lc::earth_model_name(model))).c_str(), one_line,
+                                 with_model);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    return 1;
+  }
+  auto read = double_circuit();
+  if (const auto* error = std::get_if<std::string>(&read)) {
+    std::fprintf(stderr, "engine_benchmark: %s\n", error->c_str());
+    return 1;
+  }
+  const lc::LineDescription two_circuits = std::get<lc::LineDescription>(std::move(read));
+
+  register_line("ieee13_601", configuration_601());
+  register_line("double_circuit", two_circuits);
+  lc::LineDescription sweep = two_circuits;
+  sweep.earth_model = lc::EarthModel::carson_exact;
+  benchmark::RegisterBenchmark("double_circuit_sweep/carson-exact", frequency_sweep, sweep)
+      ->Unit(benchmark::kMillisecond);
+
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Measures line-constants as built for release, and its engine in-process:
+#
+#   - one run of line-constants on examples/ieee13-601.toml, its text output shown;
+#   - its median wall time over RUNS interleaved runs against the literal
+#     floor: a dynamically linked C program that writes the same output with
+#     one fputs. Target: wall time <= 1.25 x the literal floor;
+#   - the engine's time per line (bench/engine_benchmark.cpp, Google
+#     Benchmark): configuration 601 and the double-circuit example with each
+#     earth model, and a 1,000-point frequency sweep of the double circuit.
+#
+# Exits non-zero if the target is missed.
+#
+# Usage: bash bench/line_constants.sh [RUNS]   (RUNS: timed runs of each, default 400, at least 200)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+runs=${1:-400}
+work=$root/build-bench-line-constants
+if [ "$runs" -lt 200 ]; then
+  echo "line_constants.sh: RUNS must be at least 200" >&2
+  exit 2
+fi
+
+packages=(gcc g++ cmake make python3 libeigen3-dev libtomlplusplus-dev libcli11-dev nlohmann-json3-dev
+  libfmt-dev libboost-math-dev libbenchmark-dev)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+rm -rf "$work"
+mkdir -p "$work"
+cmake -S "$root" -B "$work/release" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
+  -DLINE_IMPEDANCE_TESTS=OFF -DLINE_CONSTANTS_BENCHMARK=ON >/dev/null
+cmake --build "$work/release" -j 2 --target line-constants engine_benchmark >/dev/null
+gcc -O2 "$root/bench/interleave.c" -o "$work/interleave"
+
+program=$work/release/line-constants
+line_file=examples/ieee13-601.toml
+"$program" "$line_file" >"$work/ieee13-601.txt"
+
+# The literal floor: the same bytes from one string literal, one fputs.
+python3 - "$root/bench" "$work/ieee13-601.txt" "$work/literal_floor.c" <<'PYTHON'
+import sys
+sys.path.insert(0, sys.argv[1])
+from make_floors import c_string
+with open(sys.argv[2], newline="") as f:
+    output = f.read()
+with open(sys.argv[3], "w") as f:
+    f.write("#include <stdio.h>\n\nint main(void) {\n")
+    f.write("  fputs(" + c_string(output) + ", stdout);\n  return 0;\n}\n")
+PYTHON
+gcc -O2 "$work/literal_floor.c" -o "$work/literal_floor"
+literal=$work/literal_floor
+"$literal" | cmp - "$work/ieee13-601.txt"
+
+echo "machine: $(nproc) cores"
+echo
+echo "line-constants $line_file:"
+cat "$work/ieee13-601.txt"
+
+# Runs from the source directory, so that the program reads the line file by
+# the relative path it names in its output.
+times=$work/times-line-constants.txt
+"$work/interleave" "$runs" -- "$program" "$line_file" -- "$literal" >"$times"
+t_program=$(sed -n 1p "$times" | cut -d' ' -f1)
+t_literal=$(sed -n 2p "$times" | cut -d' ' -f1)
+echo
+echo "$runs interleaved runs of each"
+printf '%-30s %11s us\n' "line-constants ieee13-601" "$t_program" "literal floor (dynamic)" "$t_literal"
+missed=0
+awk -v n="$t_program" -v d="$t_literal" 'BEGIN {
+  r = n / d; met = r <= 1.25
+  printf "%-32s %.3f (target <= 1.25) %s\n", "wall time / literal floor:", r, met ? "met" : "MISSED"
+  exit !met
+}' || missed=1
+
+# The engine in-process, one compute_line_constants call per line.
+"$work/release/engine_benchmark" --benchmark_format=json --benchmark_out="$work/engine_benchmark.json" \
+  --benchmark_out_format=json >/dev/null 2>"$work/engine_benchmark.err"
+echo
+python3 - "$work/engine_benchmark.json" <<'PYTHON'
+import json
+import sys
+with open(sys.argv[1]) as f:
+    results = json.load(f)
+to_ns = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+print("engine, in-process (Google Benchmark): time per line")
+print("%-36s %14s %14s" % ("", "CPU ns/line", "wall ns/line"))
+for b in results["benchmarks"]:
+    if "error_message" in b:
+        print("%-36s %s" % (b["name"], "error: " + b["error_message"]))
+        continue
+    # items_per_second counts lines: a sweep iteration is 1,000 of them.
+    lines = b["items_per_second"] * b["cpu_time"] * to_ns[b["time_unit"]] / 1e9
+    scale = to_ns[b["time_unit"]] / round(lines)
+    print("%-36s %14.0f %14.0f" % (b["name"], b["cpu_time"] * scale, b["real_time"] * scale))
+PYTHON
+
+[ "$missed" -eq 0 ]
