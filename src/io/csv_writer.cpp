@@ -62,13 +62,13 @@ std::string write_sweep_csv(const std::vector<LineReport>& reports) {
   std::string out = "file,frequency";
   for (const CircuitSequence& circuit : circuits) {
     for (const char* quantity : {"R1", "X1", "R0", "X0", "L1", "L0"}) {
-      out += "," + csv_field(std::string(quantity) + ":" + circuit.name);
+      out += fmt::format(",{}", csv_field(fmt::format("{}:{}", quantity, circuit.name)));
     }
   }
   for (std::size_t i = 0; i < circuits.size(); ++i) {
     for (std::size_t j = i + 1; j < circuits.size(); ++j) {
       for (const char* quantity : {"R0M", "X0M"}) {
-        out += "," + csv_field(std::string(quantity) + ":" + circuits[i].name + "-" + circuits[j].name);
+        out += fmt::format(",{}", csv_field(fmt::format("{}:{}-{}", quantity, circuits[i].name, circuits[j].name)));
       }
     }
   }

@@ -21,8 +21,14 @@ struct ReadError {
   std::string message;
 };
 
-// "FILE:LINE:COLUMN: message", or "FILE: message" without a position.
+// "FILE:LINE:COLUMN: message", or "FILE: message" without a position, on
+// one line (see one_line).
 std::string error_text(const ReadError& error);
+
+// `text` with every control character written as an escape (\n, \t,
+// \x01, ...), so that a message quoting a name or a path from the user is
+// one line of standard error whatever they hold.
+std::string one_line(std::string_view text);
 
 // The description in `text`, read from a file called `file_name`, checked
 // as the engine checks it; or the first thing wrong with it.

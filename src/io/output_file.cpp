@@ -119,10 +119,11 @@ std::optional<std::string> write_standard_output(std::string_view text) {
 }
 
 std::optional<std::string> replace_file(const std::string& path, std::string_view text) {
-  std::string name = path;
+  // ".NAME.XXXXXX" beside NAME: hidden, and on the same file system.
   const std::size_t slash = path.find_last_of('/');
-  name.insert(slash == std::string::npos ? 0 : slash + 1, ".");
-  std::string temporary = name + ".XXXXXX";
+  const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+  std::string temporary;
+  temporary.append(path, 0, base).append(".").append(path, base).append(".XXXXXX");
 
   // An interrupt while the file is written removes it before the run ends.
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {

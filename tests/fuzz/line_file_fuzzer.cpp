@@ -1,0 +1,237 @@
+// libFuzzer target: any bytes as a line file, through everything a run does.
+//
+// The bytes are read as a line file; a file that reads is evaluated with
+// every earth model and written in every output format, to memory. A run
+// may refuse a file (with one line saying why) but must never crash, leak,
+// hang, nor print a number that is not finite. What fails here aborts, and
+// libFuzzer keeps the input.
+//
+//   line_file_fuzzer [libFuzzer options] CORPUS_DIR...
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "csv_writer.h"
+#include "json_writer.h"
+#include "line_constants.h"
+#include "line_file_reader.h"
+#include "text_writer.h"
+#if LINE_CONSTANTS_FUZZ_SVG
+#include "svg_writer.h"
+#endif
+
+namespace line_constants {
+namespace {
+
+// The name the bytes are read under: a line end and a byte that is not
+// UTF-8, as a path from the command line may hold, go into every message
+// and every output.
+constexpr std::string_view kFileName = "line\n\xff.toml";
+
+// Lines of more wires are read and checked, not evaluated. Evaluating and
+// writing a line costs about the square of its wires, some 25 s for the
+// largest line allowed (128 wires) in this instrumented build, against the
+// second an input may take; the engine and the writers run the same code
+// for 16 wires as for 128, and tests/io/edge_cases_test.cpp evaluates 128.
+constexpr std::size_t kLargestEvaluatedLine = 16;
+
+[[noreturn]] void fault(std::string_view what, std::string_view detail) {
+  std::fprintf(stderr, "line_file_fuzzer: %.*s\n%.*s\n", static_cast<int>(what.size()), what.data(),
+               static_cast<int>(detail.size()), detail.data());
+  std::abort();
+}
+
+void require(bool condition, std::string_view what, std::string_view detail = {}) {
+  if (!condition) {
+    fault(what, detail);
+  }
+}
+
+// An error is one line on standard error: a message, with no line end in it.
+void require_one_line(const std::string& message) {
+  require(!message.empty(), "an empty error message");
+  require(message.find_first_of("\r\n") == std::string::npos, "an error message of more than one line", message);
+}
+
+bool letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// "nan" or "inf" standing as a word, as fmt and printf write a number that
+// is not finite ("-nan", "inf", "-inf"): the text has no such word of its own.
+bool has_non_finite_word(std::string_view text) {
+  for (const std::string_view word : {"nan", "inf"}) {
+    for (std::size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+      const bool starts = at == 0 || !letter(text[at - 1]);
+      const bool ends = at + word.size() == text.size() || !letter(text[at + word.size()]);
+      if (starts && ends) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// JSON numbers that are not finite are written as null: the only nulls of
+// the document are the circuits of neutral wires.
+bool has_null_number(std::string_view json) {
+  constexpr std::string_view kNeutralCircuit = "\"circuit\":";
+  for (std::size_t at = json.find("null"); at != std::string_view::npos; at = json.find("null", at + 1)) {
+    if (at < kNeutralCircuit.size() || json.substr(at - kNeutralCircuit.size(), kNeutralCircuit.size()) != kNeutralCircuit) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether a name the file chose could be taken for "nan", "inf" or null.
+bool looks_like_a_number_word(std::string_view name) {
+  for (const std::string_view word : {"nan", "inf", "null"}) {
+    if (name.find(word) != std::string_view::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool has_number_like_names(const LineReport& report) {
+  bool found = looks_like_a_number_word(report.description.name);
+  for (const Conductor& conductor : report.description.conductors) {
+    found = found || looks_like_a_number_word(conductor.name);
+  }
+  for (const Wire& wire : report.description.wires) {
+    found = found || looks_like_a_number_word(wire.circuit);
+  }
+  return found;
+}
+
+// The report with every name the file chose replaced by a plain one.
+LineReport with_plain_names(LineReport report) {
+  report.file = "line.toml";
+  report.description.name = "line";
+  std::vector<std::string> circuits;
+  const auto plain = [&circuits](std::string& circuit) {
+    if (circuit.empty()) {
+      return;
+    }
+    std::size_t index = 0;
+    while (index < circuits.size() && circuits[index] != circuit) {
+      ++index;
+    }
+    if (index == circuits.size()) {
+      circuits.push_back(circuit);
+    }
+    circuit = "c" + std::to_string(index + 1);
+  };
+  for (Wire& wire : report.description.wires) {
+    plain(wire.circuit);
+  }
+  for (std::size_t i = 0; i < report.description.conductors.size(); ++i) {
+    report.description.conductors[i].name = "conductor " + std::to_string(i + 1);
+  }
+  for (WireLabel& label : report.constants.wires) {
+    plain(label.circuit);
+  }
+  for (WireLabel& label : report.constants.phase_order) {
+    plain(label.circuit);
+  }
+  for (CircuitSequence& circuit : report.constants.circuits) {
+    plain(circuit.name);
+  }
+  return report;
+}
+
+void require_finite(const Eigen::MatrixXcd& m, std::string_view what) {
+  require(m.allFinite(), "a matrix that is not finite:", what);
+}
+
+// No number in an output is "nan" or "inf" (text, CSV, SVG) or null (JSON).
+void require_finite_numbers(const std::string& text, bool json) {
+  require(!has_non_finite_word(text), "an output with a number that is not finite", text);
+  require(!json || !has_null_number(text), "a JSON output with a number that is not finite", text);
+}
+
+// What a run writes for one line (text, JSON, CSV, the drawing), and for a
+// sweep of several (their summaries in text and CSV, a JSON array). A name
+// the file chose is written as it is, so that the writers meet every name;
+// a name that might read as "nan" is replaced before numbers are checked.
+void write_everything(const std::vector<LineReport>& reports) {
+  for (const LineReport& report : reports) {
+    const std::vector<LineReport> one = {report};
+    const std::string outputs[] = {write_text(one), write_csv(one), write_json(one, false)};
+    if (has_number_like_names(report)) {
+      const std::vector<LineReport> plain = {with_plain_names(report)};
+      require_finite_numbers(write_text(plain), false);
+      require_finite_numbers(write_csv(plain), false);
+      require_finite_numbers(write_json(plain, false), true);
+    } else {
+      require_finite_numbers(outputs[0], false);
+      require_finite_numbers(outputs[1], false);
+      require_finite_numbers(outputs[2], true);
+    }
+  }
+  std::vector<LineReport> plain;
+  for (const LineReport& report : reports) {
+    plain.push_back(with_plain_names(report));
+  }
+  (void)write_text_summaries(reports);
+  (void)write_sweep_csv(reports);
+  require_finite_numbers(write_text_summaries(plain), false);
+  require_finite_numbers(write_sweep_csv(plain), false);
+  // An array of one object is an array of any number of them.
+  require_finite_numbers(write_json({plain.front()}, true), true);
+  (void)write_json({reports.front()}, true);
+#if LINE_CONSTANTS_FUZZ_SVG
+  (void)line_cross_section_svg(reports.front().description, reports.front().file);
+  require_finite_numbers(line_cross_section_svg(plain.front().description, plain.front().file), false);
+#endif
+}
+
+void run(std::string_view bytes) {
+  auto read = read_line_file(bytes, kFileName);
+  if (const auto* error = std::get_if<ReadError>(&read)) {
+    require_one_line(error_text(*error));
+    return;
+  }
+  const LineDescription& line = std::get<LineDescription>(read);
+  require(!check_description(line).has_value(), "the reader accepted a description the engine refuses");
+  if (line.wires.size() > kLargestEvaluatedLine) {
+    return;
+  }
+
+  // Every earth model.
+  std::vector<LineReport> reports;
+  for (const EarthModel model : kEarthModels) {
+    LineDescription evaluated = line;
+    evaluated.earth_model = model;
+    auto computed = compute_line_constants(evaluated);
+    if (const auto* error = std::get_if<LineError>(&computed)) {
+      require(!error->message.empty(), "an engine error without a message");
+      continue;
+    }
+    LineConstants& constants = std::get<LineConstants>(computed);
+    require_finite(constants.z_primitive, "z_primitive");
+    require_finite(constants.z_phase, "z_phase");
+    require_finite(constants.y_phase, "y_phase");
+    require_finite(constants.z012_line, "z012_line");
+    for (const CircuitSequence& circuit : constants.circuits) {
+      require_finite(circuit.z012, "z012");
+      require_finite(circuit.y012, "y012");
+    }
+    reports.push_back(LineReport{std::string(kFileName), std::move(evaluated), std::move(constants)});
+  }
+  if (!reports.empty()) {
+    write_everything(reports);
+  }
+}
+}  // namespace
+}  // namespace line_constants
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  line_constants::run(std::string_view(reinterpret_cast<const char*>(data), size));
+  return 0;
+}
