@@ -18,6 +18,7 @@
 #include <locale>
 #include <optional>
 #include <regex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,8 @@ struct Case {
   LineDescription line;
   int distinct_levels;  // heights and depths
 };
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.id; }
 
 std::vector<Case> cases() {
   return {{"configuration_601", fixtures::configuration_601(), 2},
