@@ -27,26 +27,11 @@ namespace lc = line_constants;
 
 namespace {
 
-lc::LineDescription configuration_601() {
-  lc::LineDescription line;
-  line.name = "IEEE 13-node feeder, configuration 601";
-  line.conductors = {
-      {.name = "556,500 26/7 ACSR", .resistance = 0.1859, .gmr = 0.0313, .diameter = 0.927, .cable = {}},
-      {.name = "4/0 6/1 ACSR", .resistance = 0.592, .gmr = 0.00814, .diameter = 0.563, .cable = {}},
-  };
-  const auto wire = [](char phase, int conductor, double x, double y) {
-    return lc::Wire{.circuit = phase == 'n' ? "" : "1", .phase = phase, .conductor = conductor, .x = x, .y = y,
-                    .bundle = {}};
-  };
-  line.wires = {wire('b', 0, 0.0, 28.0), wire('a', 0, 2.5, 28.0), wire('c', 0, 7.0, 28.0),
-                wire('n', 1, 4.0, 24.0)};
-  return line;
-}
-
-// The double-circuit example as line-constants reads it: its conductors are
-// given by reactance at 1 ft, which the reader turns into a GMR.
-std::variant<lc::LineDescription, std::string> double_circuit() {
-  const std::string path = EXAMPLES_DIR "/double-circuit.toml";
+// A line of examples/ as line-constants reads it (the double circuit's
+// conductors are given by reactance at 1 ft, which the reader turns into a
+// GMR).
+std::variant<lc::LineDescription, std::string> example(const std::string& name) {
+  const std::string path = EXAMPLES_DIR "/" + name;
   std::ifstream file(path);
   std::ostringstream text;
   text << file.rdbuf();
@@ -123,14 +108,17 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     return 1;
   }
-  auto read = double_circuit();
-  if (const auto* error = std::get_if<std::string>(&read)) {
-    std::fprintf(stderr, "engine_benchmark: %s\n", error->c_str());
-    return 1;
+  auto feeder = example("ieee13-601.toml");
+  auto read = example("double-circuit.toml");
+  for (const auto* line : {&feeder, &read}) {
+    if (const auto* error = std::get_if<std::string>(line)) {
+      std::fprintf(stderr, "engine_benchmark: %s\n", error->c_str());
+      return 1;
+    }
   }
   const lc::LineDescription two_circuits = std::get<lc::LineDescription>(std::move(read));
 
-  register_line("ieee13_601", configuration_601());
+  register_line("ieee13_601", std::get<lc::LineDescription>(feeder));
   register_line("double_circuit", two_circuits);
   lc::LineDescription sweep = two_circuits;
   sweep.earth_model = lc::EarthModel::carson_exact;

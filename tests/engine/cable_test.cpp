@@ -16,6 +16,7 @@ namespace line_constants {
 namespace {
 
 using fixtures::computed;
+using fixtures::expect_near;
 
 constexpr double kMile = 1609.344;  // m
 constexpr double kFoot = 0.3048;    // m
@@ -60,17 +61,6 @@ LineDescription configuration_607() {
   line.conductors = {ts_1_0_aa(), {"1/0 Cu", 0.607, 0.01113, 0.368, {}}};
   line.wires = {{"1", 'a', 0, 0.0, -4.0, {}}, {"", 'n', 1, 1.0 / 12.0, -4.0, {}}};
   return line;
-}
-
-void expect_near(const Eigen::MatrixXcd& actual, const Eigen::MatrixXcd& expected, double tolerance) {
-  ASSERT_EQ(actual.rows(), expected.rows());
-  ASSERT_EQ(actual.cols(), expected.cols());
-  for (Eigen::Index i = 0; i < actual.rows(); ++i) {
-    for (Eigen::Index j = 0; j < actual.cols(); ++j) {
-      EXPECT_NEAR(actual(i, j).real(), expected(i, j).real(), tolerance) << "element (" << i << ", " << j << ")";
-      EXPECT_NEAR(actual(i, j).imag(), expected(i, j).imag(), tolerance) << "element (" << i << ", " << j << ")";
-    }
-  }
 }
 
 // IEEE 13-node test feeder data, configuration 606, ohm/mile.

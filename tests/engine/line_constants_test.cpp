@@ -18,17 +18,7 @@ void PrintTo(const WireLabel& wire, std::ostream* out) { *out << (wire.circuit.e
 namespace {
 
 using fixtures::computed;
-
-void expect_near(const Eigen::MatrixXcd& actual, const Eigen::MatrixXcd& expected, double tolerance) {
-  ASSERT_EQ(actual.rows(), expected.rows());
-  ASSERT_EQ(actual.cols(), expected.cols());
-  for (Eigen::Index i = 0; i < actual.rows(); ++i) {
-    for (Eigen::Index j = 0; j < actual.cols(); ++j) {
-      EXPECT_NEAR(actual(i, j).real(), expected(i, j).real(), tolerance) << "element (" << i << ", " << j << ")";
-      EXPECT_NEAR(actual(i, j).imag(), expected(i, j).imag(), tolerance) << "element (" << i << ", " << j << ")";
-    }
-  }
-}
+using fixtures::expect_near;
 
 // IEEE 13-node test feeder data, configuration 601, ohm/mile.
 TEST(Configuration601, PhaseImpedanceMatchesThePublishedMatrix) {

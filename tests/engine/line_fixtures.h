@@ -40,6 +40,19 @@ inline LineDescription double_circuit() {
   return line;
 }
 
+// Each element of `actual`, real and imaginary part, within `tolerance` of
+// `expected`.
+inline void expect_near(const Eigen::MatrixXcd& actual, const Eigen::MatrixXcd& expected, double tolerance) {
+  ASSERT_EQ(actual.rows(), expected.rows());
+  ASSERT_EQ(actual.cols(), expected.cols());
+  for (Eigen::Index i = 0; i < actual.rows(); ++i) {
+    for (Eigen::Index j = 0; j < actual.cols(); ++j) {
+      EXPECT_NEAR(actual(i, j).real(), expected(i, j).real(), tolerance) << "element (" << i << ", " << j << ")";
+      EXPECT_NEAR(actual(i, j).imag(), expected(i, j).imag(), tolerance) << "element (" << i << ", " << j << ")";
+    }
+  }
+}
+
 // The constants, failing the test if the engine refuses the line.
 inline LineConstants computed(const LineDescription& line) {
   auto result = compute_line_constants(line);
