@@ -93,81 +93,49 @@ LineError singular(const std::string& what, const std::string& wires) {
                    -1, -1, ""};
 }
 
-bool finite(const Eigen::MatrixXcd& m) { return m.allFinite(); }
-
-}  // namespace
-
-std::variant<LineConstants, LineError> compute_line_constants(const LineDescription& line) {
-  if (auto error = check_description(line)) {
-    return *error;
-  }
-  LineConstants result;
-  for (const Wire& wire : line.wires) {
-    result.wires.push_back(WireLabel{wire.circuit, wire.phase, -1});
-  }
-  const LineConductors all = line_conductors(line);
-  for (std::size_t i = line.wires.size(); i < all.conductors.size(); ++i) {
-    result.wires.push_back(WireLabel{"", 'n', all.cable_of[i]});
-  }
-  const std::vector<EquivalentConductor>& conductors = all.conductors;
-  const std::vector<int> order = reduction_order(result.wires);
-  std::size_t phases = 0;
-  while (phases < order.size() && result.wires[static_cast<std::size_t>(order[phases])].phase != 'n') {
-    result.phase_order.push_back(result.wires[static_cast<std::size_t>(order[phases])]);
-    ++phases;
-  }
+// The shunt capacitance of the phase wires, F/m, rows and columns in phase
+// order: the wires above ground by the image method, their potential
+// coefficients reduced to their phase wires and inverted; each cable's phase
+// by its insulation alone. `order` lists the conductors phases first, the
+// first `phases` of them.
+std::variant<Eigen::MatrixXd, LineError> shunt_capacitance(const LineDescription& line,
+                                                           const std::vector<EquivalentConductor>& conductors,
+                                                           const std::vector<WireLabel>& wires,
+                                                           const std::vector<int>& order, std::size_t phases) {
   const auto kept = static_cast<Eigen::Index>(phases);
-  const double length_unit = unit_scale(line.units).length_unit;
-
-  // Series impedance, ohm/m, then per length unit.
-  const Eigen::MatrixXcd z_primitive = primitive_impedance_matrix(conductors, all.distances, line.earth_model,
-                                                                  line.frequency, line.earth_resistivity);
-  const auto z_phase = kron_reduce(reordered(z_primitive, order), kept);
-  if (!z_phase) {
-    return singular("the series impedance matrix", wire_list(result.wires, order, phases, order.size()));
-  }
-  result.z_primitive = z_primitive * length_unit;
-  result.z_phase = *z_phase * length_unit;
-
-  // Shunt admittance, C in F/m, Y = j omega C in uS per length unit. The
-  // wires above ground by the image method: their P reduced to their phase
-  // wires and inverted. Each cable's phase by its insulation alone.
-  std::vector<int> overhead_order;  // positions in `order` of the wires above ground
-  std::size_t overhead_phases = 0;
+  Eigen::MatrixXd capacitance = Eigen::MatrixXd::Zero(kept, kept);
+  std::vector<int> overhead_order;  // the wires above ground, in the order of `order`
+  std::vector<Eigen::Index> overhead_rows;  // the rows of their phase wires in `capacitance`
   for (std::size_t k = 0; k < order.size(); ++k) {
     const auto wire = static_cast<std::size_t>(order[k]);
     if (wire < line.wires.size() && !is_cable(line, line.wires[wire]) && line.wires[wire].y > 0.0) {
       overhead_order.push_back(order[k]);
-      overhead_phases += k < phases ? 1 : 0;
+      if (k < phases) {
+        overhead_rows.push_back(static_cast<Eigen::Index>(k));
+      }
     }
   }
-  Eigen::MatrixXd capacitance = Eigen::MatrixXd::Zero(kept, kept);
-  if (overhead_phases > 0) {
+  if (!overhead_rows.empty()) {
     std::vector<EquivalentConductor> overhead;
     for (const int wire : overhead_order) {
       overhead.push_back(conductors[static_cast<std::size_t>(wire)]);
     }
+    const std::size_t overhead_phases = overhead_rows.size();
     const auto p_phase = kron_reduce(potential_coefficient_matrix(overhead),
                                      static_cast<Eigen::Index>(overhead_phases));
     if (!p_phase) {
       return singular("the potential coefficient matrix",
-                      wire_list(result.wires, overhead_order, overhead_phases, overhead_order.size()));
+                      wire_list(wires, overhead_order, overhead_phases, overhead_order.size()));
     }
     const Eigen::PartialPivLU<Eigen::MatrixXd> p_lu(*p_phase);
     if (numerically_singular(p_lu)) {
-      return singular("the potential coefficient matrix", wire_list(result.wires, overhead_order, 0, overhead_phases));
+      return singular("the potential coefficient matrix", wire_list(wires, overhead_order, 0, overhead_phases));
     }
     const Eigen::MatrixXd overhead_capacitance = p_lu.inverse();
-    // The overhead phase wires keep their order among the phases.
-    std::vector<Eigen::Index> rows;
-    for (std::size_t k = 0; k < phases; ++k) {
-      if (std::find(overhead_order.begin(), overhead_order.end(), order[k]) != overhead_order.end()) {
-        rows.push_back(static_cast<Eigen::Index>(k));
-      }
-    }
-    for (std::size_t a = 0; a < rows.size(); ++a) {
-      for (std::size_t b = 0; b < rows.size(); ++b) {
-        capacitance(rows[a], rows[b]) = overhead_capacitance(static_cast<Eigen::Index>(a), static_cast<Eigen::Index>(b));
+    for (std::size_t a = 0; a < overhead_phases; ++a) {
+      for (std::size_t b = 0; b < overhead_phases; ++b) {
+        capacitance(overhead_rows[a], overhead_rows[b]) =
+            overhead_capacitance(static_cast<Eigen::Index>(a), static_cast<Eigen::Index>(b));
       }
     }
   }
@@ -178,16 +146,18 @@ std::variant<LineConstants, LineError> compute_line_constants(const LineDescript
       capacitance(row, row) = cable_capacitance(line.conductors[static_cast<std::size_t>(wire.conductor)], line.units);
     }
   }
-  const double omega = 2.0 * kPi * line.frequency;
-  result.y_phase = Complex(0.0, omega * 1e6 * length_unit) * capacitance.cast<Complex>();
+  return capacitance;
+}
 
-  // Sequence components of every circuit with all three phases.
+// The sequence quantities of every circuit with all three phases, and, for
+// more than one, the sequence impedance matrix of the whole line.
+void add_sequence_components(LineConstants& result) {
   std::vector<Eigen::Index> three_phase_rows;
-  for (std::size_t i = 0; i + 2 < phases; ++i) {
-    const WireLabel& first = result.phase_order[i];
-    if (first.phase == 'a' && result.phase_order[i + 1].circuit == first.circuit &&
-        result.phase_order[i + 1].phase == 'b' && result.phase_order[i + 2].circuit == first.circuit &&
-        result.phase_order[i + 2].phase == 'c') {
+  const std::vector<WireLabel>& phases = result.phase_order;
+  for (std::size_t i = 0; i + 2 < phases.size(); ++i) {
+    const WireLabel& first = phases[i];
+    if (first.phase == 'a' && phases[i + 1].circuit == first.circuit && phases[i + 1].phase == 'b' &&
+        phases[i + 2].circuit == first.circuit && phases[i + 2].phase == 'c') {
       const auto row = static_cast<Eigen::Index>(i);
       CircuitSequence circuit;
       circuit.name = first.circuit;
@@ -214,9 +184,51 @@ std::variant<LineConstants, LineError> compute_line_constants(const LineDescript
     }
     result.z012_line = to_sequence_components(z);
   }
+}
 
-  if (!finite(result.z_primitive) || !finite(result.z_phase) || !finite(result.y_phase) ||
-      !finite(result.z012_line)) {
+}  // namespace
+
+std::variant<LineConstants, LineError> compute_line_constants(const LineDescription& line) {
+  if (auto error = check_description(line)) {
+    return *error;
+  }
+  LineConstants result;
+  for (const Wire& wire : line.wires) {
+    result.wires.push_back(WireLabel{wire.circuit, wire.phase, -1});
+  }
+  const LineConductors all = line_conductors(line);
+  for (std::size_t i = line.wires.size(); i < all.conductors.size(); ++i) {
+    result.wires.push_back(WireLabel{"", 'n', all.cable_of[i]});
+  }
+  const std::vector<int> order = reduction_order(result.wires);
+  std::size_t phases = 0;
+  while (phases < order.size() && result.wires[static_cast<std::size_t>(order[phases])].phase != 'n') {
+    result.phase_order.push_back(result.wires[static_cast<std::size_t>(order[phases])]);
+    ++phases;
+  }
+  const double length_unit = unit_scale(line.units).length_unit;
+
+  // Series impedance, ohm/m, then per length unit.
+  const Eigen::MatrixXcd z_primitive = primitive_impedance_matrix(all.conductors, all.distances, line.earth_model,
+                                                                  line.frequency, line.earth_resistivity);
+  const auto z_phase = kron_reduce(reordered(z_primitive, order), static_cast<Eigen::Index>(phases));
+  if (!z_phase) {
+    return singular("the series impedance matrix", wire_list(result.wires, order, phases, order.size()));
+  }
+  result.z_primitive = z_primitive * length_unit;
+  result.z_phase = *z_phase * length_unit;
+
+  // Shunt admittance, Y = j omega C, in microsiemens per length unit.
+  auto capacitance = shunt_capacitance(line, all.conductors, result.wires, order, phases);
+  if (const auto* error = std::get_if<LineError>(&capacitance)) {
+    return *error;
+  }
+  const double omega = 2.0 * kPi * line.frequency;
+  result.y_phase = Complex(0.0, omega * 1e6 * length_unit) * std::get<Eigen::MatrixXd>(capacitance).cast<Complex>();
+
+  add_sequence_components(result);
+  if (!result.z_primitive.allFinite() || !result.z_phase.allFinite() || !result.y_phase.allFinite() ||
+      !result.z012_line.allFinite()) {
     return LineError{"the line's constants are not finite numbers at this frequency and earth resistivity; "
                      "check the line's dimensions",
                      -1, -1, ""};
