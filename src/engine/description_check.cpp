@@ -185,7 +185,7 @@ std::optional<LineError> check_wire(const LineDescription& line, const Wire& wir
   }
   const Bundle& bundle = wire.bundle;
   if (bundle.count < 1 || bundle.count > kMaxBundleCount) {
-    return wire_error(index, "bundle", "bundle count must be from 1 to " + std::to_string(kMaxBundleCount) +
+    return wire_error(index, "bundle.count", "bundle count must be from 1 to " + std::to_string(kMaxBundleCount) +
                                            ", not " + std::to_string(bundle.count));
   }
   if (cable && bundle.count > 1) {
@@ -195,10 +195,10 @@ std::optional<LineError> check_wire(const LineDescription& line, const Wire& wir
   if (bundle.count > 1) {
     const double diameter = line.conductors[static_cast<std::size_t>(wire.conductor)].diameter;
     if (!positive(bundle.spacing)) {
-      return wire_error(index, "bundle", "bundle spacing must be a positive length, not " + number(bundle.spacing));
+      return wire_error(index, "bundle.spacing", "bundle spacing must be a positive length, not " + number(bundle.spacing));
     }
     if (bundle.spacing <= diameter) {
-      return wire_error(index, "bundle",
+      return wire_error(index, "bundle.spacing",
                         "bundle spacing " + number(bundle.spacing) +
                             " is not larger than the conductor's diameter " + number(diameter) +
                             ": the sub-conductors would touch");

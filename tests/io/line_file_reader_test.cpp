@@ -135,7 +135,7 @@ const BadFile kBadFiles[] = {
     {"no phase wire", 0, "", "0:0", "no phase wire"},
     {"bundle count zero", 18, "x = 0.0\nbundle = { count = 0, spacing = 18.0 }", "19:20", "from 1 to 12"},
     {"bundle count 13", 18, "x = 0.0\nbundle = { count = 13, spacing = 18.0 }", "19:20", "from 1 to 12"},
-    {"bundle spacing too small", 18, "x = 0.0\nbundle = { count = 2, spacing = 0.5 }", "19:10", "sub-conductors would touch"},
+    {"bundle spacing too small", 18, "x = 0.0\nbundle = { count = 2, spacing = 0.5 }", "19:33", "sub-conductors would touch"},
     {"units", 1, "units = \"metric\"", "1:9", "units must be \"us\""},
     {"earth model", 1, "earth_model = \"carson\"", "1:15", "earth_model must be one of carson-modified"},
     {"neutral in a circuit", 34, "phase = \"n\"\ncircuit = \"1\"", "35:11", "belongs to no circuit"},
