@@ -12,6 +12,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -57,9 +58,13 @@ std::optional<std::string> write_standard_output(std::string_view text) {
 
 std::optional<std::string> replace_file(const std::string& path, std::string_view text) {
   const std::string temporary = path + ".tmp" + std::to_string(GetCurrentProcessId());
+  // Ctrl-C or Ctrl-Break while the file is written removes it before the run ends.
+  for (const int signal_number : {SIGINT, SIGBREAK}) {
+    std::signal(signal_number, remove_pending_and_reraise);
+  }
   std::FILE* file = std::fopen(temporary.c_str(), "wb");
   if (file == nullptr) {
-    return system_error("cannot create a file beside " + path);
+    return system_error("cannot create a temporary file in " + directory_of(path));
   }
   set_pending(temporary);
   const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0 &&
@@ -126,14 +131,32 @@ std::optional<std::string> replace_file(const std::string& path, std::string_vie
   temporary.append(path, 0, base).append(".").append(path, base).append(".XXXXXX");
 
   // An interrupt while the file is written removes it before the run ends.
+  // A signal the run was started with ignored (SIGHUP under nohup, SIGINT in
+  // a background job) stays ignored: handling it would make it end the run.
+  sigset_t interrupts;
+  sigemptyset(&interrupts);
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction current {};
+    if (::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
+      continue;
+    }
     std::signal(signal_number, remove_pending_and_reraise);
+    sigaddset(&interrupts, signal_number);
   }
+  // Those signals wait from just before the file is created until its name
+  // is pending: whenever the handler runs, it knows of the file.
+  sigset_t previous;
+  ::sigprocmask(SIG_BLOCK, &interrupts, &previous);
   const int fd = ::mkstemp(temporary.data());
+  const int created = errno;
+  if (fd >= 0) {
+    set_pending(temporary);
+  }
+  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
   if (fd < 0) {
+    errno = created;
     return system_error("cannot create a temporary file in " + directory_of(path));
   }
-  set_pending(temporary);
   const bool written = write_all(fd, text) && ::fchmod(fd, mode_for(path)) == 0 && ::fsync(fd) == 0;
   const int saved = errno;
   if (::close(fd) != 0 || !written) {
