@@ -1,85 +1,40 @@
-// line-constants run as a user runs it: its outputs, its exit statuses, and
-// that nothing is written when any input is bad.
+// line-constants run as a user runs it: its outputs, its exit statuses, that
+// nothing is written when any input is bad, and that an -o file is replaced
+// whole or left as it was when the write fails or the run is interrupted.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
+#include <grp.h>
+#include <sys/mount.h>
+#include <sys/ptrace.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "program_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-  int status = -1;  // exit status; -1 if ended by a signal
-  std::string out;
-  std::string err;
-};
-
-std::string read_all(int fd) {
-  std::string text;
-  char chunk[4096];
-  for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) {
-    text.append(chunk, static_cast<std::size_t>(n));
-  }
-  close(fd);
-  return text;
-}
-
-// Runs line-constants with `args`, `input` on its standard input and its
-// standard output to `stdout_path` when given (else captured).
-ProgramRun run(const std::vector<std::string>& args, const std::string& input = "", const char* stdout_path = nullptr) {
-  const fs::path in_file = fs::temp_directory_path() / ("line-constants-in-" + std::to_string(getpid()));
-  std::ofstream(in_file, std::ios::binary) << input;
-  int out_pipe[2];
-  int err_pipe[2];
-  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
-    ADD_FAILURE() << "pipe";
-    return {};
-  }
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int in = open(in_file.c_str(), O_RDONLY);
-    dup2(in, 0);
-    if (stdout_path != nullptr) {
-      dup2(open(stdout_path, O_WRONLY), 1);
-    } else {
-      dup2(out_pipe[1], 1);
-    }
-    dup2(err_pipe[1], 2);
-    close(out_pipe[0]);
-    close(err_pipe[0]);
-    std::vector<std::string> arguments = args;
-    std::vector<char*> argv;
-    std::string program = PROGRAM_PATH;
-    argv.push_back(program.data());
-    for (std::string& argument : arguments) {
-      argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    execv(PROGRAM_PATH, argv.data());
-    _exit(127);
-  }
-  close(out_pipe[1]);
-  close(err_pipe[1]);
-  ProgramRun result;
-  result.out = read_all(out_pipe[0]);
-  result.err = read_all(err_pipe[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  fs::remove(in_file);
-  return result;
+ProgramRun run(const std::vector<std::string>& args, const RunSetup& setup = {}) {
+  return run_program(PROGRAM_PATH, args, setup);
 }
 
 std::string example(const std::string& name) { return std::string(EXAMPLES_DIR) + "/" + name; }
@@ -90,6 +45,54 @@ std::string contents(const fs::path& path) {
   text << file.rdbuf();
   return text.str();
 }
+
+// A directory of its own for one test, in the temporary directory. When the
+// test ends, however it ends, whatever is mounted on it is unmounted and it
+// is removed with everything in it.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    std::string name = (fs::temp_directory_path() / "line-constants-test-XXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr) {
+      ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
+    }
+    path_ = name;
+  }
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  ~ScratchDirectory() {
+    if (mounted_ && umount2(path_.c_str(), MNT_DETACH) != 0) {
+      ADD_FAILURE() << "umount " << path_ << ": " << std::strerror(errno);
+    }
+    std::error_code error;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, error);
+    fs::remove_all(path_, error);
+  }
+
+  // Mounts a tmpfs with `options` on the directory; false if the mount is
+  // refused (a process without CAP_SYS_ADMIN).
+  bool mount_tmpfs(const char* options) {
+    mounted_ = mount("tmpfs", path_.c_str(), "tmpfs", 0, options) == 0;
+    return mounted_;
+  }
+
+  const fs::path& path() const { return path_; }
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+
+  // The names in the directory, sorted.
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(path_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  fs::path path_;
+  bool mounted_ = false;
+};
 
 // Every example computes, in every format, with every earth model.
 TEST(LineConstantsProgram, EveryExampleRuns) {
@@ -145,7 +148,8 @@ TEST(LineConstantsProgram, JsonCarriesThePublishedMatrices) {
 
 TEST(LineConstantsProgram, SeveralFilesStandardInputAndOverrides) {
   const std::string text = contents(example("ieee13-601.toml"));
-  const ProgramRun result = run({"--format", "json", "--frequency", "50", "--earth", "deri", example("double-circuit.toml"), "-"}, text);
+  const ProgramRun result = run({"--format", "json", "--frequency", "50", "--earth", "deri", example("double-circuit.toml"), "-"},
+                                {.input = text});
   ASSERT_EQ(result.status, 0) << result.err;
   const auto json = nlohmann::json::parse(result.out);
   ASSERT_TRUE(json.is_array());
@@ -186,7 +190,8 @@ TEST(LineConstantsProgram, SweepGivesOneRowPerFrequency) {
 // Usage errors and bad files: status 2, one line on standard error, nothing
 // on standard output.
 TEST(LineConstantsProgram, BadInputWritesNothing) {
-  const fs::path bad = fs::temp_directory_path() / "line-constants-bad.toml";
+  const ScratchDirectory directory;
+  const fs::path bad = directory / "line-constants-bad.toml";
   std::ofstream(bad) << "frequency = 60\nfrequency = 50\n";
   const struct {
     std::vector<std::string> args;
@@ -209,13 +214,12 @@ TEST(LineConstantsProgram, BadInputWritesNothing) {
     EXPECT_EQ(result.err.rfind(c.error_start, 0), 0U) << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
   }
-  fs::remove(bad);
 }
 
 // -o is written whole or not at all: a bad input leaves the old file.
 TEST(LineConstantsProgram, OutputFileIsReplacedWholeOrNotAtAll) {
-  const fs::path directory = fs::temp_directory_path() / ("line-constants-out-" + std::to_string(getpid()));
-  fs::create_directories(directory);
+  const ScratchDirectory scratch;
+  const fs::path& directory = scratch.path();
   const fs::path output = directory / "result.json";
   std::ofstream(output) << "previous";
   const ProgramRun failed = run({"-o", output.string(), example("ieee13-601.toml"), "missing.toml"});
@@ -229,13 +233,431 @@ TEST(LineConstantsProgram, OutputFileIsReplacedWholeOrNotAtAll) {
   EXPECT_EQ(missing_directory.status, 1);
   EXPECT_NE(missing_directory.err.find("No such file or directory"), std::string::npos) << missing_directory.err;
   EXPECT_EQ(std::distance(fs::directory_iterator(directory), fs::directory_iterator()), 1);  // no temporary left
-  fs::remove_all(directory);
 }
 
-TEST(LineConstantsProgram, FullDiskIsAWriteError) {
-  const ProgramRun result = run({example("ieee13-601.toml")}, "", "/dev/full");
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "line-constants: error writing standard output: No space left on device\n");
+// --- Bad line files ---------------------------------------------------------
+
+fs::path corpus_directory() { return (fs::path(EXAMPLES_DIR) / ".." / "tests" / "fuzz" / "corpus").lexically_normal(); }
+
+// A line file of the corpus with one fault, and where the fault is.
+struct BadLineFile {
+  const char* file;
+  int line;    // from 1; 0: the fault has no place in the file
+  int column;  // from 1
+  const char* message;  // a fragment of what follows the place
+};
+
+const BadLineFile kBadLineFiles[] = {
+    {"bad-bundle-count-13.toml", 19, 20, "`count` must be from 1 to 12, not 13"},
+    {"bad-bundle-count-zero.toml", 19, 20, "`count` must be from 1 to 12, not 0"},
+    // The spacing, not the bundle's opening brace (19:10): the message is about the spacing.
+    {"bad-bundle-spacing-too-small.toml", 19, 33, "bundle spacing 0.5 is not larger than the conductor's diameter 0.927"},
+    {"bad-cable-above-ground.toml", 32, 5, "is a cable: y is minus its depth below ground and must be negative, not 4"},
+    {"bad-cable-kind.toml", 16, 8, "cable kind must be \"concentric-neutral\" or \"tape-shield\", not \"coaxial\""},
+    {"bad-cable-strands-zero.toml", 18, 11, "`strands` must be from 1 to 1000, not 0"},
+    {"bad-cable-tape-too-thick.toml", 18, 20, "shield_thickness 440 mil is not smaller than the tape's radius"},
+    {"bad-diameter-negative.toml", 8, 12, "diameter must be a positive length, not -0.927"},
+    {"bad-earth-model.toml", 1, 15, "earth_model must be one of carson-modified, carson-series, deri, carson-exact; not \"carson\""},
+    {"bad-frequency-zero.toml", 2, 13, "frequency must be a positive number of Hz, not 0"},
+    {"bad-gmr-and-reactance.toml", 8, 17, "conductor \"acsr\" gives both `gmr` and `reactance_1ft`"},
+    {"bad-gmr-zero.toml", 7, 7, "gmr must be a positive length, not 0"},
+    {"bad-inf.toml", 3, 21, "`earth_resistivity` must be a finite number, not inf"},
+    {"bad-missing-diameter.toml", 5, 1, "conductor \"acsr\" has no `diameter`: it is required"},  // the table lacking it
+    {"bad-missing-key.toml", 15, 1, "wire 1 has no `y`: it is required"},
+    {"bad-misspelt-conductor-key.toml", 7, 1, "unknown key `gmrr` in conductor \"acsr\" (did you mean `gmr`?)"},
+    {"bad-misspelt-wire-key.toml", 16, 1, "unknown key `phse` in wire 1 (did you mean `phase`?)"},
+    {"bad-nan.toml", 2, 13, "`frequency` must be a finite number, not nan"},
+    {"bad-negative-resistance.toml", 6, 14, "resistance must be zero or positive, not -0.1859"},
+    {"bad-neutral-in-a-circuit.toml", 35, 11, "a neutral or ground wire (phase \"n\") belongs to no circuit"},
+    {"bad-no-phase-wire.toml", 15, 1, "the line has no phase wire"},  // the [[wires]] holding only a neutral
+    {"bad-phase-twice.toml", 28, 9, "circuit \"1\" has phase a twice (wire 2 (1.a) has it already)"},
+    {"bad-resistivity-negative.toml", 3, 21, "earth_resistivity must be a positive number of ohm-m, not -100"},
+    {"bad-toml-syntax.toml", 2, 13, "not valid TOML"},
+    {"bad-units.toml", 1, 9, "units must be \"us\" (ft, in, per mile) or \"si\" (m, mm, per km), not \"metric\""},
+    {"bad-unknown-conductor.toml", 29, 13, "unknown conductor \"acrs\"; the file defines \"acsr\", \"neutral\""},
+    {"bad-unknown-key.toml", 2, 1, "unknown key `frequncy` in the line file (did you mean `frequency`?)"},
+    {"bad-unknown-phase.toml", 28, 9, "phase must be \"a\", \"b\", \"c\" or \"n\", not \"d\""},
+    {"bad-wire-at-ground.toml", 19, 5, "y is the height above ground and must be positive for an overhead wire, not 0"},
+    {"bad-wire-below-ground.toml", 37, 5, "must be positive for an overhead wire, not -4"},
+    {"bad-wire-touching-the-ground.toml", 19, 5, "wire 1 (1.b) reaches the ground"},
+    {"bad-wires-not-an-array.toml", 1, 9, "`wires` must be an array of tables ([[wires]]), not an integer"},
+    {"bad-wires-touching.toml", 24, 5, "wire 2 (1.a) and wire 1 (1.b) are 0.05 ft apart"},
+    {"bad-wrong-type-of-phase.toml", 16, 9, "`phase` must be a string, not an integer"},
+    {"bad-wrong-type.toml", 2, 13, "`frequency` must be a number, not a string"},
+    // Read without fault, refused when computed: a fault of the whole line, with no place.
+    {"edge-huge-si.toml", 0, 0, "is numerically singular"},
+};
+
+void PrintTo(const BadLineFile& bad, std::ostream* stream) { *stream << bad.file; }
+
+class BadLineFileTest : public testing::TestWithParam<BadLineFile> {};
+
+// Status 2, one line on standard error that says where the fault is and
+// what it is, nothing on standard output, and an -o file left as it was,
+// in every format.
+TEST_P(BadLineFileTest, IsRefusedAtItsPlaceWithNothingWritten) {
+  const BadLineFile& bad = GetParam();
+  const std::string file = (corpus_directory() / bad.file).string();
+  ASSERT_TRUE(fs::exists(file)) << file;
+  const std::string place =
+      bad.line > 0 ? file + ":" + std::to_string(bad.line) + ":" + std::to_string(bad.column) + ": " : file + ": ";
+  const ScratchDirectory directory;
+  const fs::path output = directory / "result.txt";
+  std::ofstream(output) << "previous result\n";
+  for (const char* format : {"text", "json", "csv"}) {
+    for (const bool to_file : {false, true}) {
+      SCOPED_TRACE(std::string(format) + (to_file ? " -o" : " to standard output"));
+      std::vector<std::string> args = {"--format", format, file};
+      if (to_file) {
+        args.insert(args.begin(), {"-o", output.string()});
+      }
+      const ProgramRun result = run(args);
+      EXPECT_EQ(result.status, 2) << result;
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err.rfind("line-constants: " + place, 0), 0U) << result.err;
+      EXPECT_NE(result.err.find(bad.message), std::string::npos) << result.err;
+      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+      EXPECT_EQ(result.err.back(), '\n');
+      EXPECT_EQ(contents(output), "previous result\n");
+      EXPECT_EQ(directory.entries(), std::vector<std::string>{"result.txt"});
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, BadLineFileTest, testing::ValuesIn(kBadLineFiles),
+                         [](const testing::TestParamInfo<BadLineFile>& info) {
+                           std::string name = fs::path(info.param.file).stem().string();
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
+// A bad file added to the corpus is added to the table too.
+TEST(BadLineFileTable, HoldsEveryBadFileOfTheCorpus) {
+  for (const auto& entry : fs::directory_iterator(corpus_directory())) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("bad-", 0) == 0) {
+      EXPECT_TRUE(std::any_of(std::begin(kBadLineFiles), std::end(kBadLineFiles),
+                              [&](const BadLineFile& bad) { return name == bad.file; }))
+          << name << " has no row in kBadLineFiles";
+    }
+  }
+}
+
+// --- Writes that fail ----------------------------------------------------------
+
+// A failed -o write: status 1, `error` on standard error, nothing on
+// standard output, the previous file as it was and no temporary file beside it.
+void expect_previous_file_kept(const ProgramRun& result, const std::string& error, const ScratchDirectory& directory,
+                               const std::string& name, const std::string& previous) {
+  EXPECT_EQ(result.signal, 0) << result;
+  EXPECT_EQ(result.status, 1) << result;
+  EXPECT_EQ(result.err, "line-constants: " + error + "\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(contents(directory / name), previous);
+  EXPECT_EQ(directory.entries(), std::vector<std::string>{name});
+}
+
+// The output (a sweep at 200 frequencies: over 100 kB) does not fit the file
+// system. A 16 kB tmpfs is used where this process may mount one (root with
+// CAP_SYS_ADMIN); elsewhere, as in a container without it, the run's file
+// size limit (RLIMIT_FSIZE) is set to 8 kB with SIGXFSZ ignored, so that
+// writing past it fails with EFBIG. Which one ran is recorded in the test's
+// properties ("full_file_system").
+TEST(LineConstantsOutputFile, NoSpaceLeavesThePreviousFile) {
+  ScratchDirectory directory;
+  const bool tmpfs = directory.mount_tmpfs("size=16k,mode=0755");
+  RecordProperty("full_file_system", tmpfs ? "tmpfs of 16 kB" : "RLIMIT_FSIZE of 8 kB");
+  RunSetup setup;
+  if (!tmpfs) {
+    setup.in_child = [] {
+      const rlimit limit = {8192, 8192};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      std::signal(SIGXFSZ, SIG_IGN);
+    };
+  }
+  const std::string cause = std::strerror(tmpfs ? ENOSPC : EFBIG);
+  const fs::path output = directory / "result.txt";
+  std::ofstream(output) << "previous result\n";
+  const std::vector<std::string> sweep = {"--sweep", "1:1e6:200", example("double-circuit.toml")};
+
+  std::vector<std::string> args = {"-o", output.string()};
+  args.insert(args.end(), sweep.begin(), sweep.end());
+  expect_previous_file_kept(run(args, setup), "error writing " + output.string() + ": " + cause, directory,
+                            "result.txt", "previous result\n");
+
+  // Standard output redirected to a file there: a first write fills the
+  // space that is left, the next one fails.
+  setup.output = StandardOutput::File;
+  setup.output_file = (directory / "redirected.txt").string();
+  const ProgramRun redirected = run(sweep, setup);
+  EXPECT_EQ(redirected.signal, 0) << redirected;
+  EXPECT_EQ(redirected.status, 1) << redirected;
+  EXPECT_EQ(redirected.err, "line-constants: error writing standard output: " + cause + "\n");
+}
+
+// The directory cannot be written to. Root writes anywhere, permission bits
+// notwithstanding, so a root test runs the program as nobody (uid and gid
+// 65534), the line file on its standard input.
+TEST(LineConstantsOutputFile, UnwritableDirectoryLeavesThePreviousFile) {
+  const ScratchDirectory directory;
+  const fs::path output = directory / "result.txt";
+  std::ofstream(output) << "previous result\n";
+  ASSERT_EQ(chmod(directory.path().c_str(), 0555), 0) << std::strerror(errno);
+  RunSetup setup{.input = contents(example("ieee13-601.toml"))};
+  if (geteuid() == 0) {
+    setup.in_child = [] {
+      const gid_t nobody = 65534;
+      if (setgroups(1, &nobody) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) {
+        const char message[] = "cannot become nobody\n";
+        (void)!write(STDERR_FILENO, message, sizeof message - 1);
+        _exit(125);
+      }
+    };
+  }
+  expect_previous_file_kept(run({"-o", output.string(), "-"}, setup),
+                            "cannot create a temporary file in " + directory.path().string() + "/: " +
+                                std::strerror(EACCES),
+                            directory, "result.txt", "previous result\n");
+}
+
+// The temporary file is written whole, then cannot take the place of a
+// directory: it is removed.
+TEST(LineConstantsOutputFile, FailedRenameRemovesTheTemporaryFile) {
+  const ScratchDirectory directory;
+  fs::create_directory(directory / "result");
+  const ProgramRun result = run({"-o", (directory / "result").string(), example("ieee13-601.toml")});
+  EXPECT_EQ(result.status, 1) << result;
+  EXPECT_EQ(result.err, "line-constants: cannot replace " + (directory / "result").string() + ": " +
+                            std::strerror(EISDIR) + "\n");
+  EXPECT_TRUE(fs::is_directory(directory / "result"));
+  EXPECT_EQ(directory.entries(), std::vector<std::string>{"result"});
+}
+
+struct StandardOutputFailure {
+  const char* name;
+  StandardOutput output;
+  int error;
+};
+
+void PrintTo(const StandardOutputFailure& failure, std::ostream* stream) { *stream << failure.name; }
+
+class StandardOutputFailureTest : public testing::TestWithParam<StandardOutputFailure> {};
+
+// Status 1 and the cause on standard error; never killed by SIGPIPE.
+TEST_P(StandardOutputFailureTest, ExitsOneWithTheCause) {
+  for (const char* format : {"text", "json"}) {
+    const ProgramRun result = run({"--format", format, example("double-circuit.toml")}, {.output = GetParam().output});
+    EXPECT_EQ(result.signal, 0) << result;
+    EXPECT_EQ(result.status, 1) << result;
+    EXPECT_EQ(result.err,
+              std::string("line-constants: error writing standard output: ") + std::strerror(GetParam().error) + "\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, StandardOutputFailureTest,
+    testing::Values(StandardOutputFailure{"closed", StandardOutput::Closed, EBADF},
+                    StandardOutputFailure{"dev_full", StandardOutput::DevFull, ENOSPC},
+                    StandardOutputFailure{"pipe_without_reader", StandardOutput::PipeWithoutReader, EPIPE}),
+    [](const testing::TestParamInfo<StandardOutputFailure>& info) { return info.param.name; });
+
+// --- Interrupts -----------------------------------------------------------------
+//
+// The program is traced (ptrace) from its start, system call by system
+// call; as the call chosen as the point of interruption returns, the signal
+// is sent and the program let go, untraced: the signal arrives exactly there,
+// with no timing to hope for.
+
+// A system call of the traced program, as it returns.
+struct SystemCall {
+  std::uint64_t number = 0;
+  std::uint64_t args[6] = {};
+  std::int64_t result = 0;
+};
+
+// Whether this process may trace its children (a container may forbid it).
+bool tracing_permitted() {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    _exit(ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void trace_me() { ptrace(PTRACE_TRACEME, 0, nullptr, nullptr); }
+
+// Follows the system calls of `pid`, a child stopped at its exec by
+// PTRACE_TRACEME. As the first call that `interrupt_here` accepts returns,
+// sends `signal_number` and detaches. False if the child ended before.
+bool interrupt_at(pid_t pid, int signal_number, const std::function<bool(const SystemCall&)>& interrupt_here) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status) ||
+      ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) != 0) {
+    ADD_FAILURE() << "the traced program did not stop at its exec: " << std::strerror(errno);
+    kill(pid, SIGKILL);
+    return false;
+  }
+  SystemCall call;
+  int pass_on = 0;  // a signal for the program itself
+  while (ptrace(PTRACE_SYSCALL, pid, nullptr, pass_on) == 0 && waitpid(pid, &status, 0) == pid &&
+         WIFSTOPPED(status)) {
+    pass_on = 0;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      pass_on = WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
+      continue;
+    }
+    __ptrace_syscall_info info{};
+    if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) <= 0) {
+      ADD_FAILURE() << "PTRACE_GET_SYSCALL_INFO (Linux 5.3 and later): " << std::strerror(errno);
+      kill(pid, SIGKILL);
+      return false;
+    }
+    if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
+      call.number = info.entry.nr;
+      std::copy(std::begin(info.entry.args), std::end(info.entry.args), std::begin(call.args));
+    } else if (info.op == PTRACE_SYSCALL_INFO_EXIT) {
+      call.result = info.exit.rval;
+      if (interrupt_here(call)) {
+        kill(pid, signal_number);
+        ptrace(PTRACE_DETACH, pid, nullptr, 0);
+        return true;
+      }
+    }
+  }
+  ADD_FAILURE() << "the program ended before the point of interruption";
+  return false;
+}
+
+// The file that descriptor `fd` of process `pid` refers to.
+fs::path path_of(pid_t pid, std::int64_t fd) {
+  std::error_code error;
+  return fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), error);
+}
+
+enum class Point { LineFileOpened, TemporaryCreated, TemporaryWritten, TemporaryFlushed };
+
+// Whether `call` of process `pid`, returning, is at `point` of a run that
+// reads `line_file` and replaces `output`.
+bool is_at(Point point, pid_t pid, const SystemCall& call, const fs::path& line_file, const fs::path& output) {
+  // The temporary file beside OUTPUT is ".OUTPUT.XXXXXX".
+  std::string prefix(1, '.');
+  prefix.append(output.filename().string()).append(1, '.');
+  const auto temporary = [&](std::int64_t fd) {
+    const fs::path path = path_of(pid, fd);
+    return path.parent_path() == output.parent_path() && path.filename().string().rfind(prefix, 0) == 0;
+  };
+  switch (point) {
+    case Point::LineFileOpened:
+      return call.number == SYS_openat && call.result >= 0 && path_of(pid, call.result) == line_file;
+    case Point::TemporaryCreated:
+      return call.number == SYS_openat && call.result >= 0 && temporary(call.result);
+    case Point::TemporaryWritten:
+      return call.number == SYS_write && call.result > 0 && temporary(static_cast<std::int64_t>(call.args[0]));
+    case Point::TemporaryFlushed:
+      return call.number == SYS_fsync && temporary(static_cast<std::int64_t>(call.args[0]));
+  }
+  return false;
+}
+
+// Runs `line-constants -o DIRECTORY/result.txt LINE_FILE` with `signal_number`
+// sent at `point`; `entries` becomes what the directory held then.
+ProgramRun run_interrupted(const ScratchDirectory& directory, Point point, int signal_number,
+                           std::vector<std::string>& entries, void (*in_child)() = trace_me) {
+  const fs::path line_file = fs::canonical(example("ieee13-601.toml"));
+  const fs::path output = fs::canonical(directory.path()) / "result.txt";
+  RunSetup setup;
+  setup.in_child = in_child;
+  setup.started = [&](pid_t pid) {
+    interrupt_at(pid, signal_number, [&](const SystemCall& call) {
+      if (!is_at(point, pid, call, line_file, output)) {
+        return false;
+      }
+      entries = directory.entries();
+      return true;
+    });
+  };
+  return run({"-o", output.string(), line_file.string()}, setup);
+}
+
+struct Interruption {
+  const char* name;
+  Point point;
+  int signal;
+};
+
+void PrintTo(const Interruption& interruption, std::ostream* stream) { *stream << interruption.name; }
+
+class InterruptionTest : public testing::TestWithParam<Interruption> {};
+
+// A run ended by SIGINT, SIGTERM or SIGHUP leaves the previous file and no
+// temporary file, whether the signal comes before the temporary file
+// exists, just as it is created, or once the text is in it (written, or
+// flushed to disk) but not yet renamed.
+TEST_P(InterruptionTest, LeavesThePreviousFileAndNoTemporary) {
+  if (!tracing_permitted()) {
+    GTEST_SKIP() << "this process may not trace its children (ptrace), which places the signal";
+  }
+  const Interruption& interruption = GetParam();
+  const ScratchDirectory directory;
+  std::ofstream(directory / "result.txt") << "previous result\n";
+  std::vector<std::string> entries_then;
+  const ProgramRun result = run_interrupted(directory, interruption.point, interruption.signal, entries_then);
+  // The signal came where it was meant to: the temporary file existed then, or not yet.
+  EXPECT_EQ(entries_then.size(), interruption.point == Point::LineFileOpened ? 1U : 2U)
+      << testing::PrintToString(entries_then);
+  EXPECT_EQ(result.signal, interruption.signal) << result;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(contents(directory / "result.txt"), "previous result\n");
+  EXPECT_EQ(directory.entries(), std::vector<std::string>{"result.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, InterruptionTest,
+    testing::Values(Interruption{"before_writing", Point::LineFileOpened, SIGTERM},
+                    Interruption{"temporary_just_created", Point::TemporaryCreated, SIGINT},
+                    Interruption{"temporary_written", Point::TemporaryWritten, SIGTERM},
+                    Interruption{"temporary_flushed", Point::TemporaryFlushed, SIGHUP}),
+    [](const testing::TestParamInfo<Interruption>& info) { return info.param.name; });
+
+// A signal the program was started with ignored (SIGHUP under nohup, SIGINT
+// for a background job of a shell) stays ignored while the file is written:
+// the run completes.
+TEST(LineConstantsInterruption, IgnoredSignalsStayIgnored) {
+  if (!tracing_permitted()) {
+    GTEST_SKIP() << "this process may not trace its children (ptrace), which places the signal";
+  }
+  const ProgramRun expected = run({fs::canonical(example("ieee13-601.toml")).string()});
+  ASSERT_EQ(expected.status, 0) << expected;
+  const struct {
+    int signal;
+    void (*in_child)();
+  } cases[] = {
+      {SIGHUP,
+       [] {
+         std::signal(SIGHUP, SIG_IGN);
+         trace_me();
+       }},
+      {SIGINT,
+       [] {
+         std::signal(SIGINT, SIG_IGN);
+         trace_me();
+       }},
+  };
+  for (const auto& ignored : cases) {
+    SCOPED_TRACE(strsignal(ignored.signal));
+    const ScratchDirectory directory;
+    std::ofstream(directory / "result.txt") << "previous result\n";
+    std::vector<std::string> entries_then;
+    const ProgramRun result =
+        run_interrupted(directory, Point::TemporaryWritten, ignored.signal, entries_then, ignored.in_child);
+    EXPECT_EQ(entries_then.size(), 2U);
+    EXPECT_EQ(result.signal, 0) << result;
+    EXPECT_EQ(result.status, 0) << result;
+    EXPECT_EQ(contents(directory / "result.txt"), expected.out);
+    EXPECT_EQ(directory.entries(), std::vector<std::string>{"result.txt"});
+  }
 }
 
 TEST(LineConstantsProgram, HelpAndVersion) {
