@@ -4,12 +4,13 @@
 // Exit status: 0 success; 1 the output could not be written; 2 a usage
 // error or a bad line file. Every error is one line on standard error, and
 // nothing is written when any input is bad.
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <iterator>
+#include <cstring>
+#include <exception>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -93,6 +94,7 @@ std::vector<double> sweep_frequencies(const Sweep& sweep) {
   // Powers of ten of evenly spaced exponents, so that decades fall on round
   // numbers (1000, not 999.9999999999998).
   std::vector<double> frequencies;
+  frequencies.reserve(static_cast<std::size_t>(sweep.points));
   const double first = std::log10(sweep.start);
   const double last = std::log10(sweep.stop);
   for (int i = 0; i < sweep.points; ++i) {
@@ -103,24 +105,42 @@ std::vector<double> sweep_frequencies(const Sweep& sweep) {
   return frequencies;
 }
 
-std::variant<std::string, Failure> read_input(const std::string& file) {
-  std::ostringstream text;
-  if (file == "-") {
-    text << std::cin.rdbuf();
-    if (std::cin.bad()) {
-      return Failure{"-: cannot read standard input"};
-    }
-    return text.str();
+// All of `stream`, or why not (errno is then set).
+std::optional<std::string> read_all(std::FILE* stream) {
+  std::string text;
+  char chunk[65536];
+  std::size_t read = 0;
+  while ((read = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
+    text.append(chunk, read);
   }
-  std::ifstream stream(file, std::ios::binary);
-  if (!stream) {
+  if (std::ferror(stream)) {
+    return std::nullopt;
+  }
+  return text;
+}
+
+// The text of a line file, or of standard input for "-". C stdio rather
+// than iostreams: a stream whose extraction fails tells neither a closed
+// descriptor nor a directory from an empty file, and loses errno.
+std::variant<std::string, Failure> read_input(const std::string& file) {
+  if (file == "-") {
+    auto text = read_all(stdin);
+    if (!text) {
+      return Failure{fmt::format("-: cannot read standard input: {}", std::strerror(errno))};
+    }
+    return *std::move(text);
+  }
+  std::FILE* stream = std::fopen(file.c_str(), "rb");
+  if (stream == nullptr) {
     return Failure{fmt::format("{}: cannot open the line file: {}", file, std::strerror(errno))};
   }
-  text << stream.rdbuf();
-  if (stream.bad()) {
-    return Failure{fmt::format("{}: cannot read the line file", file)};
+  auto text = read_all(stream);
+  const int error = errno;
+  std::fclose(stream);
+  if (!text) {
+    return Failure{fmt::format("{}: cannot read the line file: {}", file, std::strerror(error))};
   }
-  return text.str();
+  return *std::move(text);
 }
 
 // Every report the run writes, or the first failure.
@@ -226,13 +246,7 @@ std::string model_list() {
   return names;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-#ifdef SIGPIPE
-  // A reader that has gone away is a write error to report, not a reason to die.
-  std::signal(SIGPIPE, SIG_IGN);
-#endif
+int command_line(int argc, char** argv) {
   CLI::App app{
       "line-constants: the series impedance and shunt admittance of an overhead line or cable run\n"
       "described in a line file (TOML), in phase and sequence components.\n"
@@ -290,4 +304,23 @@ int main(int argc, char** argv) {
     return kBadInput;
   }
   return run(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef SIGPIPE
+  // A reader that has gone away is a write error to report, not a reason to die.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+  // What can still be thrown is the machine running out of memory: the run
+  // ends with nothing written.
+  try {
+    return command_line(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "line-constants: cannot complete the run: %s\n", error.what());
+  } catch (...) {
+    std::fprintf(stderr, "line-constants: cannot complete the run\n");
+  }
+  return kOutputFailed;
 }

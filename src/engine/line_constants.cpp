@@ -117,6 +117,7 @@ std::variant<Eigen::MatrixXd, LineError> shunt_capacitance(const LineDescription
   }
   if (!overhead_rows.empty()) {
     std::vector<EquivalentConductor> overhead;
+    overhead.reserve(overhead_order.size());
     for (const int wire : overhead_order) {
       overhead.push_back(conductors[static_cast<std::size_t>(wire)]);
     }
