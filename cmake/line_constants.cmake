@@ -10,11 +10,24 @@ find_package(CLI11 2 REQUIRED)
 # Boost.Math's quadratures and Boost.Multiprecision, header-only, for the earth models.
 find_package(Boost 1.74 REQUIRED)
 
-# toml++ as a header-only library that reports errors as values.
+# toml++ as a header-only library that reports errors as values. It reads
+# floats with std::from_chars, which g++ 12 and clang++ 14's library have and
+# toml++ assumes they lack: correctly rounded on every platform, with no
+# string stream built per number.
 add_library(line_constants_toml INTERFACE)
 get_target_property(toml_include_dirs tomlplusplus::tomlplusplus INTERFACE_INCLUDE_DIRECTORIES)
 target_include_directories(line_constants_toml SYSTEM INTERFACE ${toml_include_dirs})
-target_compile_definitions(line_constants_toml INTERFACE TOML_HEADER_ONLY=1 TOML_EXCEPTIONS=0)
+target_compile_definitions(line_constants_toml INTERFACE TOML_HEADER_ONLY=1 TOML_EXCEPTIONS=0 TOML_FLOAT_CHARCONV=1)
+
+# A run of line-constants is mostly start-up, and the kernel maps the code a
+# run touches together with the pages around it: every function that is
+# never called makes the map larger. On Linux each function and datum gets a
+# section of its own, and the linker drops those that nothing refers to.
+add_library(line_constants_sections INTERFACE)
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  target_compile_options(line_constants_sections INTERFACE -ffunction-sections -fdata-sections)
+  target_link_options(line_constants_sections INTERFACE -Wl,--gc-sections)
+endif()
 
 add_library(line_constants_warnings INTERFACE)
 target_compile_options(line_constants_warnings INTERFACE -Wall -Wextra -Wpedantic)
@@ -40,8 +53,14 @@ add_library(line_constants_engine STATIC
   src/engine/primitive_impedance.cpp
   src/engine/symmetrical_components.cpp)
 target_include_directories(line_constants_engine PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/src/engine>)
+# Eigen sizes the blocks of its matrix products to the caches it finds with
+# CPUID, at the first product of a run. A line's matrices are far smaller than
+# any block, and CPUID traps to the hypervisor on a virtual machine: the
+# blocks take Eigen's fixed defaults instead, the same on every machine.
+target_compile_definitions(line_constants_engine PUBLIC EIGEN_NO_CPUID)
 # The warnings are the build's own: the installed package does not carry them.
-target_link_libraries(line_constants_engine PUBLIC Eigen3::Eigen PRIVATE $<BUILD_INTERFACE:line_constants_warnings>)
+target_link_libraries(line_constants_engine PUBLIC Eigen3::Eigen
+  PRIVATE $<BUILD_INTERFACE:line_constants_warnings> $<BUILD_INTERFACE:line_constants_sections>)
 # Header-only and used in the engine's sources alone: not a dependency of the installed package.
 target_link_libraries(line_constants_engine PRIVATE $<BUILD_INTERFACE:Boost::headers>)
 include(cmake/line_constants_package.cmake)
@@ -56,11 +75,12 @@ add_library(line_constants_io STATIC
 target_include_directories(line_constants_io PUBLIC src/io)
 target_link_libraries(line_constants_io
   PUBLIC line_constants_engine
-  PRIVATE line_constants_toml fmt::fmt-header-only nlohmann_json::nlohmann_json line_constants_warnings)
+  PRIVATE line_constants_toml fmt::fmt-header-only nlohmann_json::nlohmann_json line_constants_warnings
+    line_constants_sections)
 
 add_executable(line-constants src/line_constants_main.cpp)
 target_link_libraries(line-constants PRIVATE line_constants_io CLI11::CLI11 fmt::fmt-header-only
-  line_constants_warnings)
+  line_constants_warnings line_constants_sections)
 link_statically_for_release(line-constants)
 install(TARGETS line-constants RUNTIME DESTINATION bin)
 install(FILES man/line-constants.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -3,8 +3,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
-#include <boost/math/constants/constants.hpp>
 #include <boost/multiprecision/cpp_bin_float.hpp>
 
 #include "physical_constants.h"
@@ -32,10 +32,35 @@ constexpr int kMaxAsymptoticTerms = 200;
 
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 
+// pi, Euler's constant and ln 2 in Real. Boost's constants of a
+// multiprecision type are computed by a static initialiser at every start of
+// the program, whether the series is ever summed or not; these are read from
+// their digits by the first sum that needs them.
+template <typename Real>
+struct SeriesConstants {
+  Real pi;
+  Real gamma;
+  Real ln_2;
+};
+
+template <typename Real>
+const SeriesConstants<Real>& series_constants() {
+  if constexpr (std::is_floating_point_v<Real>) {
+    static constexpr SeriesConstants<Real> constants{static_cast<Real>(3.141592653589793238462643383279502884L),
+                                                     static_cast<Real>(0.577215664901532860606512090082402431L),
+                                                     static_cast<Real>(0.693147180559945309417232121458176568L)};
+    return constants;
+  } else {
+    static const SeriesConstants<Real> constants{Real("3.14159265358979323846264338327950288419716939937510"),
+                                                 Real("0.57721566490153286060651209008240243104215933593992"),
+                                                 Real("0.69314718055994530941723212145817656807550013436026")};
+    return constants;
+  }
+}
+
 // The series summed in Real arithmetic.
 template <typename Real>
 std::complex<double> sum_carson_series(double k_value, double theta_value) {
-  namespace constants = boost::math::constants;
   using std::abs;
   using std::cos;
   using std::log;
@@ -44,9 +69,7 @@ std::complex<double> sum_carson_series(double k_value, double theta_value) {
   const Real k = k_value;
   const Real theta = theta_value;
   const Real ln_k = log(k);
-  const Real pi = constants::pi<Real>();
-  const Real gamma = constants::euler<Real>();
-  const Real ln_2 = constants::ln_two<Real>();
+  const auto& [pi, gamma, ln_2] = series_constants<Real>();
   const Real quarter_pi = pi / 4;
 
   Real p = pi / 8;
