@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""Compares two outputs of line-constants, JSON or CSV, number by number.
+
+    same_numbers.py EXPECTED ACTUAL [TOLERANCE]
+
+Everything but the numbers must be the same: the keys, the strings, the
+shape of every array, the CSV's text cells. Two numbers agree when they
+differ by at most TOLERANCE (default 1e-12) times the largest magnitude in
+the matrix they belong to: an element that is zero in exact arithmetic
+(the off-diagonal of a balanced line's sequence matrix) comes out as
+rounding noise of the matrix's size, and only that size says how close two
+builds should be. Prints every disagreement, the first 20 in full; exits 1
+if there is one.
+"""
+import csv
+import json
+import math
+import sys
+
+
+def magnitude(value):
+    """The largest absolute number in a JSON value."""
+    if isinstance(value, bool) or value is None or isinstance(value, str):
+        return 0.0
+    if isinstance(value, (int, float)):
+        return abs(value)
+    if isinstance(value, list):
+        return max((magnitude(v) for v in value), default=0.0)
+    return max((magnitude(v) for v in value.values()), default=0.0)
+
+
+class Comparison:
+    def __init__(self, tolerance):
+        self.tolerance = tolerance
+        self.faults = []
+
+    def numbers(self, expected, actual, scale, where):
+        if not (math.isfinite(expected) and math.isfinite(actual)):
+            if expected != actual:
+                self.faults.append(f"{where}: {expected!r} against {actual!r}")
+            return
+        scale = max(scale, abs(expected), abs(actual))
+        if abs(expected - actual) > self.tolerance * scale:
+            self.faults.append(
+                f"{where}: {expected!r} against {actual!r} "
+                f"(differ by {abs(expected - actual) / scale:.2e} of {scale:.3g})")
+
+    def json(self, expected, actual, scale=None, where="$"):
+        number = (int, float)
+        if isinstance(expected, number) and not isinstance(expected, bool):
+            if isinstance(actual, number) and not isinstance(actual, bool):
+                self.numbers(float(expected), float(actual), scale or 0.0, where)
+            else:
+                self.faults.append(f"{where}: a number against {actual!r}")
+        elif isinstance(expected, list):
+            if not isinstance(actual, list) or len(actual) != len(expected):
+                self.faults.append(f"{where}: an array of {len(expected)} against {actual!r:.60}")
+                return
+            # The outermost array below an object is a matrix, a vector or
+            # a complex number: its size is the scale of its numbers.
+            if scale is None:
+                scale = magnitude(expected)
+            for i, (e, a) in enumerate(zip(expected, actual)):
+                self.json(e, a, scale, f"{where}[{i}]")
+        elif isinstance(expected, dict):
+            if not isinstance(actual, dict) or list(actual) != list(expected):
+                self.faults.append(f"{where}: keys {list(expected)} against {actual!r:.80}")
+                return
+            for key in expected:
+                self.json(expected[key], actual[key], None, f"{where}.{key}")
+        elif expected != actual:
+            self.faults.append(f"{where}: {expected!r} against {actual!r}")
+
+    def csv(self, expected, actual):
+        if len(expected) != len(actual):
+            self.faults.append(f"{len(expected)} rows against {len(actual)}")
+            return
+        # A matrix is the rows that share a file and a matrix name; a sweep's
+        # column is a quantity over the frequencies.
+        sweep = expected and expected[0][:2] == ["file", "frequency"]
+        scales = {}
+        for row in expected[1:]:
+            for c, cell in enumerate(row):
+                value = as_number(cell)
+                if value is not None:
+                    key = c if sweep else (row[0], row[1])
+                    scales[key] = max(scales.get(key, 0.0), abs(value))
+        for r, (e_row, a_row) in enumerate(zip(expected, actual)):
+            if len(e_row) != len(a_row):
+                self.faults.append(f"row {r + 1}: {e_row} against {a_row}")
+                continue
+            for c, (e, a) in enumerate(zip(e_row, a_row)):
+                e_value, a_value = as_number(e), as_number(a)
+                where = f"row {r + 1}, column {c + 1}"
+                if e_value is None or a_value is None:
+                    if e != a:
+                        self.faults.append(f"{where}: {e!r} against {a!r}")
+                else:
+                    key = c if sweep else (e_row[0], e_row[1])
+                    self.numbers(e_value, a_value, scales.get(key, 0.0), where)
+
+
+def as_number(cell):
+    try:
+        return float(cell)
+    except ValueError:
+        return None
+
+
+def main():
+    if len(sys.argv) not in (3, 4):
+        sys.exit(__doc__)
+    expected_path, actual_path = sys.argv[1:3]
+    comparison = Comparison(float(sys.argv[3]) if len(sys.argv) == 4 else 1e-12)
+    with open(expected_path, newline="") as e, open(actual_path, newline="") as a:
+        if expected_path.endswith(".csv"):
+            comparison.csv(list(csv.reader(e)), list(csv.reader(a)))
+        else:
+            comparison.json(json.load(e), json.load(a))
+    for fault in comparison.faults[:20]:
+        print(f"{actual_path}: {fault}")
+    if len(comparison.faults) > 20:
+        print(f"{actual_path}: and {len(comparison.faults) - 20} more")
+    sys.exit(1 if comparison.faults else 0)
+
+
+if __name__ == "__main__":
+    main()
