@@ -195,7 +195,8 @@ std::optional<LineError> check_wire(const LineDescription& line, const Wire& wir
   if (bundle.count > 1) {
     const double diameter = line.conductors[static_cast<std::size_t>(wire.conductor)].diameter;
     if (!positive(bundle.spacing)) {
-      return wire_error(index, "bundle.spacing", "bundle spacing must be a positive length, not " + number(bundle.spacing));
+      return wire_error(index, "bundle.spacing",
+                        "bundle spacing must be a positive length, not " + number(bundle.spacing));
     }
     if (bundle.spacing <= diameter) {
       return wire_error(index, "bundle.spacing",

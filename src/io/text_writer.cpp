@@ -28,22 +28,18 @@ void line(std::string& out, const Format& format, Args&&... args) {
   out += '\n';
 }
 
-// What a table shows of each complex element.
-enum class Parts {
-  real_and_imaginary,  // R and X, or G and B, side by side
-  imaginary,           // B alone
-};
-
 // A matrix, rows and columns labelled, split into blocks of columns to fit
-// the page. Every number is formatted once; the widest sets the width of all.
+// the page. Two `part_names` ("R", "X") show the real and imaginary part of
+// each element side by side, one ("B") the imaginary part alone. Every
+// number is formatted once; the widest sets the width of all.
 void matrix_table(std::string& out, const Eigen::MatrixXcd& m, const std::vector<std::string>& labels,
-                  const std::vector<std::string_view>& part_names, Parts parts) {
-  const std::size_t per_element = parts == Parts::real_and_imaginary ? 2 : 1;
+                  const std::vector<std::string_view>& part_names) {
+  const std::size_t per_element = part_names.size();
   std::vector<std::string> numbers;  // row by row, the parts of each element side by side
   numbers.reserve(static_cast<std::size_t>(m.size()) * per_element);
   for (Eigen::Index i = 0; i < m.rows(); ++i) {
     for (Eigen::Index j = 0; j < m.cols(); ++j) {
-      if (parts == Parts::real_and_imaginary) {
+      if (per_element == 2) {
         numbers.push_back(fixed(m(i, j).real()));
       }
       numbers.push_back(fixed(m(i, j).imag()));
@@ -69,7 +65,7 @@ void matrix_table(std::string& out, const Eigen::MatrixXcd& m, const std::vector
       fmt::format_to(std::back_inserter(out), FMT_COMPILE("{:>{}}"), labels[static_cast<std::size_t>(j)], cell);
     }
     out += '\n';
-    if (part_names.size() > 1) {
+    if (per_element > 1) {
       out.append(label_width, ' ');
       for (Eigen::Index j = first; j < last; ++j) {
         for (const std::string_view name : part_names) {
@@ -79,7 +75,8 @@ void matrix_table(std::string& out, const Eigen::MatrixXcd& m, const std::vector
       out += '\n';
     }
     for (Eigen::Index i = 0; i < m.rows(); ++i) {
-      fmt::format_to(std::back_inserter(out), FMT_COMPILE("{:<{}}"), labels[static_cast<std::size_t>(i)], label_width);
+      fmt::format_to(std::back_inserter(out), FMT_COMPILE("{:<{}}"), labels[static_cast<std::size_t>(i)],
+                     label_width);
       const auto row_start = static_cast<std::size_t>(i * m.cols());
       for (auto k = (row_start + static_cast<std::size_t>(first)) * per_element;
            k < (row_start + static_cast<std::size_t>(last)) * per_element; ++k) {
@@ -122,11 +119,11 @@ void summary(std::string& out, const LineReport& report) {
   for (const CircuitSequence& circuit : constants.circuits) {
     name_width = std::max(name_width, circuit.name.size());
   }
-  line(out, FMT_COMPILE("{:<{}}{:>10}{:>10}{:>10}{:>10}{:>11}{:>11}"), "circuit", name_width, "R1", "X1", "R0", "X0", "B1", "B0");
+  constexpr auto row = FMT_COMPILE("{:<{}}{:>10}{:>10}{:>10}{:>10}{:>11}{:>11}");
+  line(out, row, "circuit", name_width, "R1", "X1", "R0", "X0", "B1", "B0");
   for (const CircuitSequence& circuit : constants.circuits) {
-    line(out, FMT_COMPILE("{:<{}}{:>10}{:>10}{:>10}{:>10}{:>11}{:>11}"), circuit.name, name_width, fixed(circuit.z1.real()),
-         fixed(circuit.z1.imag()), fixed(circuit.z0.real()), fixed(circuit.z0.imag()), fixed(circuit.y1.imag()),
-         fixed(circuit.y0.imag()));
+    line(out, row, circuit.name, name_width, fixed(circuit.z1.real()), fixed(circuit.z1.imag()),
+         fixed(circuit.z0.real()), fixed(circuit.z0.imag()), fixed(circuit.y1.imag()), fixed(circuit.y0.imag()));
   }
   if (constants.circuits.size() > 1) {
     line(out, FMT_COMPILE("{:<{}}{:>10}{:>10}"), "circuits", 2 * name_width + 1, "R0M", "X0M");
@@ -147,18 +144,20 @@ void full_report(std::string& out, const LineReport& report) {
   header(out, report);
   out += '\n';
   line(out, FMT_COMPILE("Phase impedance matrix (ohm/{}), R and X of each element"), length);
-  matrix_table(out, constants.z_phase, phases, {"R", "X"}, Parts::real_and_imaginary);
+  matrix_table(out, constants.z_phase, phases, {"R", "X"});
   out += '\n';
   line(out, FMT_COMPILE("Shunt susceptance matrix (uS/{})"), length);
-  matrix_table(out, constants.y_phase, phases, {"B"}, Parts::imaginary);
+  matrix_table(out, constants.y_phase, phases, {"B"});
   const std::vector<std::string> sequences = {"0", "1", "2"};
   for (const CircuitSequence& circuit : constants.circuits) {
     out += '\n';
-    line(out, FMT_COMPILE("Circuit {}: sequence impedance matrix Z012 (ohm/{}), R and X of each element"), circuit.name, length);
-    matrix_table(out, circuit.z012, sequences, {"R", "X"}, Parts::real_and_imaginary);
+    line(out, FMT_COMPILE("Circuit {}: sequence impedance matrix Z012 (ohm/{}), R and X of each element"),
+         circuit.name, length);
+    matrix_table(out, circuit.z012, sequences, {"R", "X"});
     out += '\n';
-    line(out, FMT_COMPILE("Circuit {}: sequence admittance matrix Y012 (uS/{}), G and B of each element"), circuit.name, length);
-    matrix_table(out, circuit.y012, sequences, {"G", "B"}, Parts::real_and_imaginary);
+    line(out, FMT_COMPILE("Circuit {}: sequence admittance matrix Y012 (uS/{}), G and B of each element"),
+         circuit.name, length);
+    matrix_table(out, circuit.y012, sequences, {"G", "B"});
   }
   if (constants.z012_line.size() > 0) {
     std::vector<std::string> line_sequences;
@@ -169,7 +168,7 @@ void full_report(std::string& out, const LineReport& report) {
     }
     out += '\n';
     line(out, FMT_COMPILE("Whole line: sequence impedance matrix (ohm/{}), R and X of each element"), length);
-    matrix_table(out, constants.z012_line, line_sequences, {"R", "X"}, Parts::real_and_imaginary);
+    matrix_table(out, constants.z012_line, line_sequences, {"R", "X"});
   }
   out += '\n';
   summary(out, report);
