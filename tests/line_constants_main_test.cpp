@@ -433,14 +433,6 @@ TEST(LineConstantsOutputFile, FailedRenameRemovesTheTemporaryFile) {
   EXPECT_EQ(directory.entries(), std::vector<std::string>{"result"});
 }
 
-struct StandardOutputFailure {
-  const char* name;
-  StandardOutput output;
-  int error;
-};
-
-void PrintTo(const StandardOutputFailure& failure, std::ostream* stream) { *stream << failure.name; }
-
 class StandardOutputFailureTest : public testing::TestWithParam<StandardOutputFailure> {};
 
 // Status 1 and the cause on standard error; never killed by SIGPIPE.
@@ -454,12 +446,8 @@ TEST_P(StandardOutputFailureTest, ExitsOneWithTheCause) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outputs, StandardOutputFailureTest,
-    testing::Values(StandardOutputFailure{"closed", StandardOutput::Closed, EBADF},
-                    StandardOutputFailure{"dev_full", StandardOutput::DevFull, ENOSPC},
-                    StandardOutputFailure{"pipe_without_reader", StandardOutput::PipeWithoutReader, EPIPE}),
-    [](const testing::TestParamInfo<StandardOutputFailure>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Outputs, StandardOutputFailureTest, testing::ValuesIn(kStandardOutputFailures),
+                         failure_name);
 
 // --- Interrupts -----------------------------------------------------------------
 //

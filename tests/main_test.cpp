@@ -45,13 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Lists, ArgumentsTest,
                                          std::vector<std::string>{""},
                                          std::vector<std::string>{"a", "-x", "\xff\xfe", "2"}));
 
-struct WriteFailure {
-  const char* name;
-  StandardOutput output;
-  int error;
-};
-
-class WriteFailureTest : public testing::TestWithParam<WriteFailure> {};
+class WriteFailureTest : public testing::TestWithParam<StandardOutputFailure> {};
 
 TEST_P(WriteFailureTest, ExitsOneWithTheCauseOnStandardError) {
   const ProgramRun run = run_program({}, GetParam().output);
@@ -61,11 +55,6 @@ TEST_P(WriteFailureTest, ExitsOneWithTheCauseOnStandardError) {
                          std::strerror(GetParam().error) + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outputs, WriteFailureTest,
-    testing::Values(WriteFailure{"closed", StandardOutput::Closed, EBADF},
-                    WriteFailure{"dev_full", StandardOutput::DevFull, ENOSPC},
-                    WriteFailure{"pipe_without_reader", StandardOutput::PipeWithoutReader, EPIPE}),
-    [](const testing::TestParamInfo<WriteFailure>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Outputs, WriteFailureTest, testing::ValuesIn(kStandardOutputFailures), failure_name);
 
 }  // namespace

@@ -31,6 +31,26 @@ enum class StandardOutput {
   File,               // RunSetup::output_file, created or emptied
 };
 
+// A standard output that fails every write, and the error the write gets.
+struct StandardOutputFailure {
+  const char* name;
+  StandardOutput output;
+  int error;
+};
+
+inline const StandardOutputFailure kStandardOutputFailures[] = {
+    {"closed", StandardOutput::Closed, EBADF},
+    {"dev_full", StandardOutput::DevFull, ENOSPC},
+    {"pipe_without_reader", StandardOutput::PipeWithoutReader, EPIPE},
+};
+
+inline void PrintTo(const StandardOutputFailure& failure, std::ostream* stream) { *stream << failure.name; }
+
+// The name of a parameterised test over kStandardOutputFailures.
+inline std::string failure_name(const testing::TestParamInfo<StandardOutputFailure>& info) {
+  return info.param.name;
+}
+
 struct RunSetup {
   std::string input = {};  // standard input
   StandardOutput output = StandardOutput::Captured;
