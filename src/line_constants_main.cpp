@@ -72,8 +72,8 @@ std::optional<double> parse_number(const std::string& text) {
 }
 
 std::variant<Sweep, Failure> parse_sweep(const std::string& text) {
-  const std::string usage = "--sweep takes START:STOP:POINTS, frequencies in Hz from START to STOP (START < STOP, "
-                            "both > 0) at POINTS >= 2 points spaced evenly on a logarithmic scale, not \"" +
+  const std::string usage = "--sweep takes START:STOP:POINTS, frequencies in Hz from START to STOP (1e-3 <= START "
+                            "< STOP <= 1e9) at POINTS >= 2 points spaced evenly on a logarithmic scale, not \"" +
                             text + "\"";
   const std::size_t first = text.find(':');
   const std::size_t second = first == std::string::npos ? first : text.find(':', first + 1);
@@ -83,8 +83,8 @@ std::variant<Sweep, Failure> parse_sweep(const std::string& text) {
   const auto start = parse_number(text.substr(0, first));
   const auto stop = parse_number(text.substr(first + 1, second - first - 1));
   const auto points = parse_number(text.substr(second + 1));
-  if (!start || !stop || !points || *start <= 0 || *stop <= *start || *points < 2 || *points > 100000 ||
-      *points != std::floor(*points)) {
+  if (!start || !stop || !points || frequency_problem(*start) || frequency_problem(*stop) || *stop <= *start ||
+      *points < 2 || *points > 100000 || *points != std::floor(*points)) {
     return Failure{usage};
   }
   return Sweep{*start, *stop, static_cast<int>(*points)};
@@ -271,9 +271,12 @@ int command_line(int argc, char** argv) {
       ->check(CLI::Validator(
           [](const std::string& text) {
             const auto value = parse_number(text);
-            return value && *value > 0 ? std::string() : "must be a positive number of Hz, not " + text;
+            if (!value) {
+              return "must be a number of Hz, not " + text;
+            }
+            return frequency_problem(*value).value_or(std::string());
           },
-          "HZ > 0"));
+          "HZ from 1e-3 to 1e9"));
   app.add_option("--sweep", options.sweep,
                  "START:STOP:POINTS: evaluate at POINTS frequencies (Hz) spaced evenly on a logarithmic scale");
   app.add_option("--svg", options.svg,

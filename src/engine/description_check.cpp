@@ -264,9 +264,16 @@ std::optional<LineError> check_layout(const LineDescription& line) {
 
 }  // namespace
 
+std::optional<std::string> frequency_problem(double hz) {
+  if (hz >= kLowestFrequency && hz <= kHighestFrequency) {
+    return std::nullopt;
+  }
+  return "frequency must be from 1e-3 to 1e9 Hz, not " + number(hz);
+}
+
 std::optional<LineError> check_description(const LineDescription& line) {
-  if (!positive(line.frequency)) {
-    return line_error("frequency", "frequency must be a positive number of Hz, not " + number(line.frequency));
+  if (auto problem = frequency_problem(line.frequency)) {
+    return line_error("frequency", *std::move(problem));
   }
   if (!positive(line.earth_resistivity)) {
     return line_error("earth_resistivity",

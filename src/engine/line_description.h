@@ -90,6 +90,18 @@ inline constexpr int kMaxWires = 128;
 // The largest number of sub-conductors in a bundle.
 inline constexpr int kMaxBundleCount = 12;
 
+// The frequencies a line may be evaluated at, Hz. Below the lowest, the
+// reactances omega L sink toward the rounding error of the resistances they
+// are mixed with in the sequence transform, and an inductance X / omega
+// loses its digits (at 1e-310 Hz it is infinite). Above the highest, the
+// wavelength is shorter than the line's heights, far outside the quasi-static
+// field all four earth models describe, and Carson's integral slows. Every
+// model is tested at both ends.
+inline constexpr double kLowestFrequency = 1e-3;
+inline constexpr double kHighestFrequency = 1e9;
+// "frequency must be from 1e-3 to 1e9 Hz, not 0" if `hz` is outside them.
+std::optional<std::string> frequency_problem(double hz);
+
 }  // namespace line_constants
 
 #endif

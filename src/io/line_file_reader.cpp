@@ -358,8 +358,8 @@ LineDescription read_description(const toml::table& root) {
   }
   // The frequency is checked here already: a reactance_1ft is turned into a
   // GMR at it.
-  if (!(line.frequency > 0.0)) {
-    fail(source_of(root, "frequency"), fmt::format("frequency must be a positive number of Hz, not {}", line.frequency));
+  if (const auto problem = frequency_problem(line.frequency)) {
+    fail(source_of(root, "frequency"), *problem);
   }
 
   std::map<std::string, int> conductor_index;

@@ -74,7 +74,7 @@ const EdgeCase kEdgeCases[] = {
     {"edge-huge-si.toml", "numerically singular"},
     {"edge-huge-us.toml", "numerically singular"},
     {"edge-key-with-newline.toml", "unknown key `fre\\nquency`"},
-    {"edge-max-double.toml", "numerically singular"},
+    {"edge-max-double.toml", "frequency must be from 1e-3 to 1e9 Hz"},
     {"edge-reactance-huge.toml", "gives a GMR of 0 ft"},
     {"edge-reactance-negative.toml", "gives a GMR of inf ft"},
     {"edge-resistivity-1e-2.toml", nullptr},
@@ -85,6 +85,7 @@ const EdgeCase kEdgeCases[] = {
     {"edge-tiny-us.toml", nullptr},
     {"edge-unicode-names.toml", nullptr},
     {"crash-non-ascii-where-whitespace-may-stand.toml", "not valid TOML"},
+    {"crash-subnormal-frequency.toml", "frequency must be from 1e-3 to 1e9 Hz, not 1e-320"},
     {"crash-table-header-without-key.toml", "not valid TOML"},
 };
 
