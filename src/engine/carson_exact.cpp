@@ -68,22 +68,32 @@ Complex carson_kernel(Complex u) {
 }
 
 // Integral_0^inf g(t e^{j alpha}) e^{-w t} dt, Re w > 0.
+//
+// Integrated in s = c t, c = max(1, |w|), so that the split falls at s = 1
+// whatever |w| is: tanh-sinh cannot place its nodes in an interval as short
+// as 1/|w| for the k of wires far apart or high up (1e-300 and less).
 Complex ray_integral(double alpha, Complex w) {
+  const double scale = std::max(1.0, std::abs(w));
+  if (!std::isfinite(scale)) {
+    // k overflowed: no result, and the engine refuses one that is not finite.
+    return {std::numeric_limits<double>::quiet_NaN(), 0.0};
+  }
   // Built once (their nodes and weights); integrate() is not marked const
   // but may be called from several threads at once.
   static boost::math::quadrature::tanh_sinh<double, QuadraturePolicy> near(kTanhSinhLevels);
   static boost::math::quadrature::exp_sinh<double, QuadraturePolicy> far(kExpSinhLevels);
-  const Complex direction = std::polar(1.0, alpha);
-  const auto integrand = [&](double t) -> Complex {
-    const Complex exponent = w * t;
+  const Complex direction = std::polar(1.0 / scale, alpha);
+  const Complex rate = w / scale;
+  const auto integrand = [&](double s) -> Complex {
+    const Complex exponent = rate * s;
     if (exponent.real() > 745.0) {
       return 0.0;  // e^{-wt} is below the smallest double
     }
-    return carson_kernel(t * direction) * std::exp(-exponent);
+    return carson_kernel(s * direction) * std::exp(-exponent);
   };
-  const double split = std::min(1.0, 1.0 / std::abs(w));
-  return near.integrate(integrand, 0.0, split, kTolerance) +
-         far.integrate(integrand, split, std::numeric_limits<double>::infinity(), kTolerance);
+  return (near.integrate(integrand, 0.0, 1.0, kTolerance) +
+          far.integrate(integrand, 1.0, std::numeric_limits<double>::infinity(), kTolerance)) /
+         scale;
 }
 
 }  // namespace

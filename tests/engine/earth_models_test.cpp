@@ -59,6 +59,19 @@ TEST(CarsonIntegral, MatchesItsClosedForm) {
   }
 }
 
+// Far beyond the closed form's table, where Carson's asymptotic expansion is
+// exact to double precision, the integral follows it: k of wires kilometres
+// apart at gigahertz, and far past any line, where the interval of the
+// quadrature near zero (1/k) is shorter than it can place nodes in.
+TEST(CarsonIntegral, FollowsTheAsymptoticExpansionForLargeK) {
+  for (const double k : {1e3, 1e8, 1e150, 1e300}) {
+    for (const double theta : {0.0, 0.785, 1.5}) {
+      const Complex expected = carson_asymptotic_pq(k, theta);
+      EXPECT_LT(relative_error(carson_integral_pq(k, theta), expected), 1e-12) << "k " << k << ", theta " << theta;
+    }
+  }
+}
+
 // The series up to the switch and the asymptotic expansion beyond, at their
 // worst angle on both sides of it included.
 TEST(CarsonSeries, MatchesTheClosedFormOnBothSidesOfTheSwitch) {
