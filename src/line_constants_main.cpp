@@ -2,8 +2,8 @@
 // line described in a line file, in phase and sequence components.
 //
 // Exit status: 0 success; 1 the output could not be written (or memory ran
-// out first); 2 a usage error or a bad line file. Every error is one line on standard error, and
-// nothing is written when any input is bad.
+// out first); 2 a usage error or a bad line file. Every error is one line
+// on standard error, and nothing is written when any input is bad.
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
