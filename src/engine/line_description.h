@@ -90,13 +90,13 @@ inline constexpr int kMaxWires = 128;
 // The largest number of sub-conductors in a bundle.
 inline constexpr int kMaxBundleCount = 12;
 
-// The frequencies a line may be evaluated at, Hz. Below the lowest, the
-// reactances omega L sink toward the rounding error of the resistances they
-// are mixed with in the sequence transform, and an inductance X / omega
-// loses its digits (at 1e-310 Hz it is infinite). Above the highest, the
-// wavelength is shorter than the line's heights, far outside the quasi-static
-// field all four earth models describe, and Carson's integral slows. Every
-// model is tested at both ends.
+// The frequencies a line may be evaluated at, Hz: the range every earth
+// model is tested over, at both ends. Far below it, the reactances omega L
+// sink into the rounding error of the resistances they are mixed with in
+// the sequence transform, and an inductance X / omega keeps none of its
+// digits (at 1e-310 Hz it is infinite). Above it, the wavelength is shorter
+// than the line's heights, far outside the quasi-static field all four
+// models describe, and Carson's integral slows.
 inline constexpr double kLowestFrequency = 1e-3;
 inline constexpr double kHighestFrequency = 1e9;
 // "frequency must be from 1e-3 to 1e9 Hz, not 0" if `hz` is outside them.
