@@ -56,9 +56,18 @@ struct Cable {
 struct Conductor {
   std::string name;
   double resistance = 0;  // AC, ohm per length unit
-  double gmr = 0;         // geometric mean radius: ft / mm
+  double gmr = 0;         // geometric mean radius: ft / mm; 0 for a conductor given by DC data only
   double diameter = 0;    // outside diameter: in / mm
   std::optional<Cable> cable;
+  std::optional<double> ampacity;  // continuous current rating, A
+  // DC data: the conductor as a conducting tube from `core_diameter` to
+  // `diameter`, its internal impedance following the frequency (skin effect).
+  std::optional<double> dc_resistance;  // ohm per length unit, at `resistance_temperature` or 20 C
+  double core_diameter = 0;             // in / mm; 0 for a solid or all-aluminium conductor
+  // Temperature: `resistance` (or `dc_resistance`) holds at
+  // `resistance_temperature` (C); alpha (per K, referred to 20 C) corrects it.
+  std::optional<double> resistance_temperature;
+  std::optional<double> temperature_coefficient;
 };
 
 struct Bundle {
@@ -75,12 +84,20 @@ struct Wire {
   Bundle bundle;
 };
 
+// "ideal": the phase matrices of the ideally transposed line.
+enum class Transposition { none, ideal };
+
 struct LineDescription {
   std::string name;
   Units units = Units::us;
   double frequency = 60;           // Hz
   double earth_resistivity = 100;  // ohm-m
   EarthModel earth_model = EarthModel::carson_modified;
+  std::optional<double> temperature;  // C: every resistance corrected to it; as given without
+  bool skin_effect = false;           // conductors with DC data by the tubular-conductor formula
+  std::optional<double> length;       // mile / km: totals and the exact pi-equivalent
+  std::optional<double> voltage;      // nominal line-to-line, kV: the surge impedance loading
+  Transposition transposition = Transposition::none;
   std::vector<Conductor> conductors;
   std::vector<Wire> wires;
 };

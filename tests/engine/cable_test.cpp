@@ -30,7 +30,7 @@ Conductor cn_250_aa() {
               .strand_resistance = 14.8722,
               .strand_gmr = 0.00208,
               .strand_diameter = 0.0641};
-  return {"250,000 AA, 1/3 CN", 0.41, 0.0171, 0.567, cable};
+  return fixtures::conductor("250,000 AA, 1/3 CN", 0.41, 0.0171, 0.567, cable);
 }
 
 Conductor ts_1_0_aa() {
@@ -40,7 +40,7 @@ Conductor ts_1_0_aa() {
               .shield_diameter = 0.88,
               .shield_thickness = 5.0,
               .shield_resistivity = 2.3715e-8};
-  return {"1/0 AA, TS", 0.97, 0.0111, 0.368, cable};
+  return fixtures::conductor("1/0 AA, TS", 0.97, 0.0111, 0.368, cable);
 }
 
 // IEEE 13-node feeder, configuration 606: three concentric-neutral cables
@@ -58,7 +58,7 @@ LineDescription configuration_606() {
 LineDescription configuration_607() {
   LineDescription line;
   line.name = "607";
-  line.conductors = {ts_1_0_aa(), {"1/0 Cu", 0.607, 0.01113, 0.368, {}}};
+  line.conductors = {ts_1_0_aa(), fixtures::conductor("1/0 Cu", 0.607, 0.01113, 0.368)};
   line.wires = {{"1", 'a', 0, 0.0, -4.0, {}}, {"", 'n', 1, 1.0 / 12.0, -4.0, {}}};
   return line;
 }

@@ -47,7 +47,8 @@ LineDescription bundled_line() {
   line.units = Units::si;
   line.frequency = 50;
   line.earth_model = EarthModel::deri;
-  line.conductors = {{"Drake 795 kcmil", 0.0725, 11.4, 28.1, {}}, {"OPGW", 0.3, 3.0, 14.0, {}}};
+  line.conductors = {fixtures::conductor("Drake 795 kcmil", 0.0725, 11.4, 28.1),
+                     fixtures::conductor("OPGW", 0.3, 3.0, 14.0)};
   const Bundle pair{2, 457.2};
   line.wires = {{"1", 'a', 0, -9.0, 15.0, pair}, {"1", 'b', 0, 0.0, 15.0, pair}, {"1", 'c', 0, 9.0, 15.0, pair},
                 {"", 'n', 1, -6.0, 21.0, {}},    {"", 'n', 1, 6.0, 21.0, {}}};
@@ -67,7 +68,7 @@ LineDescription concentric_neutral_line() {
   cable.strand_gmr = 0.00208;
   cable.strand_diameter = 0.0641;
   cable.permittivity = 2.3;
-  line.conductors = {{"250,000 AA, 1/3 CN", 0.41, 0.0171, 0.567, cable}};
+  line.conductors = {fixtures::conductor("250,000 AA, 1/3 CN", 0.41, 0.0171, 0.567, cable)};
   line.wires = {{"1", 'a', 0, 0.0, -4.0, {}}, {"1", 'b', 0, 0.5, -4.0, {}}, {"1", 'c', 0, 1.0, -4.0, {}}};
   return line;
 }
@@ -84,7 +85,7 @@ LineDescription overhead_and_tape_shield_line() {
   cable.shield_resistivity = 2.3715e-8;
   cable.outside_diameter = 1.06;
   cable.permittivity = 2.3;
-  line.conductors.push_back({"1/0 AA, TS", 0.97, 0.0111, 0.368, cable});
+  line.conductors.push_back(fixtures::conductor("1/0 AA, TS", 0.97, 0.0111, 0.368, cable));
   line.wires.push_back({"2", 'a', 2, 1.0, -3.0, {}});
   line.wires.push_back({"2", 'b', 2, 3.0, -3.0, {}});
   line.wires.push_back({"2", 'c', 2, 5.0, -4.5, {}});
