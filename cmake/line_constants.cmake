@@ -81,25 +81,9 @@ target_link_libraries(line_constants_io
 add_executable(line-constants src/line_constants_main.cpp)
 target_link_libraries(line-constants PRIVATE line_constants_io CLI11::CLI11 fmt::fmt-header-only
   line_constants_warnings line_constants_sections)
-link_statically_for_release(line-constants)
+link_statically_if_chosen(line-constants)
 install(TARGETS line-constants RUNTIME DESTINATION bin)
 install(FILES man/line-constants.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 include(cmake/fuzzer.cmake)
 
-if(NOT CMAKE_CROSSCOMPILING)
-  # The README's drawing of the double-circuit example, made by the program
-  # itself at every build. Run from the source directory with a relative
-  # path, so that the caption names the file the same way on every machine.
-  set(double_circuit_drawing ${PROJECT_SOURCE_DIR}/docs/double-circuit.svg)
-  add_custom_command(
-    OUTPUT ${double_circuit_drawing}
-    COMMAND ${CMAKE_COMMAND} -E make_directory docs
-    COMMAND line-constants --svg docs/double-circuit.svg
-            -o ${CMAKE_CURRENT_BINARY_DIR}/double-circuit.txt examples/double-circuit.toml
-    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    DEPENDS line-constants ${PROJECT_SOURCE_DIR}/examples/double-circuit.toml
-    COMMENT "Drawing docs/double-circuit.svg"
-    VERBATIM)
-  add_custom_target(docs_drawings ALL DEPENDS ${double_circuit_drawing})
-endif()
 include(cmake/line_constants_benchmark.cmake)

@@ -397,16 +397,43 @@ TEST(LineConstantsOutputFile, NoSpaceLeavesThePreviousFile) {
   EXPECT_EQ(redirected.err, "line-constants: error writing standard output: " + cause + "\n");
 }
 
+// Whether a user other than the owner may pass through every directory
+// above `path` (the clone may stand in /root, which only root may enter).
+bool reachable_by_others(const fs::path& path) {
+  for (fs::path directory = path.parent_path(); !directory.empty(); directory = directory.parent_path()) {
+    struct stat status {};
+    if (stat(directory.c_str(), &status) != 0 || (status.st_mode & S_IXOTH) == 0) {
+      return false;
+    }
+    if (directory == directory.root_path()) {
+      break;
+    }
+  }
+  return true;
+}
+
 // The directory cannot be written to. Root writes anywhere, permission bits
 // notwithstanding, so a root test runs the program as nobody (uid and gid
-// 65534), the line file on its standard input.
+// 65534), the line file on its standard input. Nobody may not reach a build
+// tree under /root: it runs a copy of the program from a directory of the
+// test's own, which it can reach.
 TEST(LineConstantsOutputFile, UnwritableDirectoryLeavesThePreviousFile) {
   const ScratchDirectory directory;
+  const ScratchDirectory program_directory;
   const fs::path output = directory / "result.txt";
   std::ofstream(output) << "previous result\n";
   ASSERT_EQ(chmod(directory.path().c_str(), 0555), 0) << std::strerror(errno);
   RunSetup setup{.input = contents(example("ieee13-601.toml"))};
+  std::string program = PROGRAM_PATH;
   if (geteuid() == 0) {
+    if (!reachable_by_others(program_directory.path())) {
+      GTEST_SKIP() << "nobody cannot reach the temporary directory " << fs::temp_directory_path()
+                   << ": set TMPDIR to a directory that others may enter";
+    }
+    program = (program_directory / "line-constants").string();
+    fs::copy_file(PROGRAM_PATH, program);
+    ASSERT_EQ(chmod(program_directory.path().c_str(), 0755), 0) << std::strerror(errno);
+    ASSERT_EQ(chmod(program.c_str(), 0755), 0) << std::strerror(errno);
     setup.in_child = [] {
       const gid_t nobody = 65534;
       if (setgroups(1, &nobody) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) {
@@ -416,7 +443,7 @@ TEST(LineConstantsOutputFile, UnwritableDirectoryLeavesThePreviousFile) {
       }
     };
   }
-  expect_previous_file_kept(run({"-o", output.string(), "-"}, setup),
+  expect_previous_file_kept(run_program(program, {"-o", output.string(), "-"}, setup),
                             "cannot create a temporary file in " + directory.path().string() + "/: " +
                                 std::strerror(EACCES),
                             directory, "result.txt", "previous result\n");
