@@ -31,8 +31,9 @@ struct InternalImpedance {
 
 // At `frequency` Hz >= 0 (at 0, R = R_dc and L its limit, the uniform
 // current's), for 0 <= inner_radius < outer_radius and dc_resistance > 0.
-// Relative error of R and of L below 1e-12 at every frequency and for
-// walls as thin as 1e-9 of the radius.
+// Relative error of R and of L a few 1e-15 at every frequency up to 1e9 Hz
+// and for walls down to 1e-9 of the radius (measured against the formula
+// evaluated with 60 digits).
 InternalImpedance tubular_internal_impedance(double dc_resistance, double outer_radius, double inner_radius,
                                              double frequency);
 
