@@ -26,6 +26,8 @@
 // expansion, to a few units in the last place.
 #include "kelvin_functions.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -41,6 +43,14 @@ constexpr double kSeriesUpTo = 2.0;
 constexpr double kAsymptoticAbove = 20.0;
 const Complex kJ(0.0, 1.0);
 const Complex kEighthTurn(std::numbers::sqrt2 / 2.0, std::numbers::sqrt2 / 2.0);  // e^{j pi/4}
+const Complex kSixteenthTurnBack(std::cos(std::numbers::pi / 8.0), -std::sin(std::numbers::pi / 8.0));  // e^{-j pi/8}
+
+// 1/w, without the scaling against overflow of the library's complex
+// division: every w here is far from 0 and from infinity.
+Complex reciprocal(const Complex& w) {
+  const double inverse_size = 1.0 / std::norm(w);
+  return {w.real() * inverse_size, -w.imag() * inverse_size};
+}
 
 // Î0, Î1, K^0, K^1 at z = x e^{j pi/4}.
 struct ScaledBessel {
@@ -65,7 +75,7 @@ ScaledBessel power_series(double x) {
     k0_sum += harmonic_next * term;
     k1_sum += (harmonic_next + harmonic_next + 1.0 / (k + 1.0) - 2.0 * std::numbers::egamma) * term1;
     harmonic = harmonic_next;
-    if (std::abs(term) < kEpsilon * 0.25 * std::abs(i0)) {
+    if (std::norm(term) < kEpsilon * kEpsilon / 16.0 * std::norm(i0)) {
       break;
     }
   }
@@ -78,12 +88,22 @@ ScaledBessel power_series(double x) {
   return {i0 * down, i1 * down, k0 * up, k1 * up};
 }
 
+// 1/i for the steps of CF2, which at x = 2 takes some 90 (and 17 at x = 20).
+constexpr int kMaxSteedSteps = 200;
+constexpr std::array<double, kMaxSteedSteps> kInverse = [] {
+  std::array<double, kMaxSteedSteps> inverse{};
+  for (int i = 1; i < kMaxSteedSteps; ++i) {
+    inverse[static_cast<std::size_t>(i)] = 1.0 / i;
+  }
+  return inverse;
+}();
+
 ScaledBessel continued_fractions(double x) {
   const Complex z = x * kEighthTurn;
   // K^0 and K^1 by CF2 (Temme's normalisation, order mu = 0).
   const double a1 = 0.25;
   Complex b = 2.0 * (1.0 + z);
-  Complex d = 1.0 / b;
+  Complex d = reciprocal(b);
   Complex delh = d;
   Complex h = d;
   Complex q1 = 0.0;
@@ -92,79 +112,90 @@ ScaledBessel continued_fractions(double x) {
   double c = a1;
   Complex q = a1;
   Complex s = 1.0 + q * delh;
-  for (int i = 2; i < 200; ++i) {
+  for (int i = 2; i < kMaxSteedSteps; ++i) {
     a -= 2 * (i - 1);
-    c = -a * c / i;
-    const Complex q_next = (q1 - b * q2) / a;
+    const double inverse_a = 1.0 / a;
+    c = -a * c * kInverse[static_cast<std::size_t>(i)];
+    const Complex q_next = (q1 - b * q2) * inverse_a;
     q1 = q2;
     q2 = q_next;
     q += c * q_next;
     b += 2.0;
-    d = 1.0 / (b + a * d);
+    d = reciprocal(b + a * d);
     delh = (b * d - 1.0) * delh;
     h += delh;
     const Complex dels = q * delh;
     s += dels;
-    if (std::abs(dels) < 0.5 * kEpsilon * std::abs(s)) {
+    if (std::norm(dels) < kEpsilon * kEpsilon / 4.0 * std::norm(s)) {
       break;
     }
   }
-  const Complex k0 = std::sqrt(std::numbers::pi / (2.0 * z)) / s;
-  const Complex k1 = k0 * (z + 0.5 - a1 * h) / z;
-  // I1/I0 = 1/(2/z + 1/(4/z + 1/(6/z + ...))), by the modified Lentz method.
-  constexpr double tiny = 1e-300;
-  Complex ratio = tiny;
-  Complex lentz_c = ratio;
+  const Complex inverse_z = reciprocal(z);
+  const Complex k0 = std::sqrt(std::numbers::pi / 2.0 * inverse_z) * reciprocal(s);
+  const Complex k1 = k0 * (z + 0.5 - a1 * h) * inverse_z;
+  // I1/I0 = 1/g, g = 2/z + 1/(4/z + 1/(6/z + ...)), by Lentz's method.
+  const Complex two_over_z = 2.0 * inverse_z;
+  Complex g = two_over_z;
+  Complex lentz_c = g;
   Complex lentz_d = 0.0;
-  for (int k = 1; k < 1000; ++k) {
-    const Complex bk = 2.0 * k / z;
-    lentz_d = bk + lentz_d;
-    lentz_d = lentz_d == 0.0 ? tiny : 1.0 / lentz_d;
-    lentz_c = bk + 1.0 / lentz_c;
-    if (lentz_c == 0.0) {
-      lentz_c = tiny;
-    }
+  for (int k = 2; k < 1000; ++k) {
+    const Complex bk = static_cast<double>(k) * two_over_z;
+    lentz_d = reciprocal(bk + lentz_d);
+    lentz_c = bk + reciprocal(lentz_c);
     const Complex delta = lentz_c * lentz_d;
-    ratio *= delta;
-    if (std::abs(delta - 1.0) < 0.5 * kEpsilon) {
+    g *= delta;
+    if (std::norm(delta - 1.0) < kEpsilon * kEpsilon / 4.0) {
       break;
     }
   }
-  const Complex i0 = 1.0 / (z * (k1 + ratio * k0));
+  const Complex ratio = reciprocal(g);
+  const Complex i0 = reciprocal(z * (k1 + ratio * k0));
   return {i0, ratio * i0, k0, k1};
 }
 
-// sum (sign)^k a_k(n)/z^k, until a term no longer changes the sum or the
-// terms start to grow.
-Complex asymptotic_sum(int n, const Complex& z, double sign) {
+// sum a_k(n)/z^k and sum (-1)^k a_k(n)/z^k, until a term no longer changes
+// either sum or the terms start to grow.
+struct AsymptoticSums {
+  Complex plus, minus;
+};
+
+AsymptoticSums asymptotic_sums(int n, const Complex& inverse_z) {
   const double mu = 4.0 * n * n;
   Complex term = 1.0;
-  Complex sum = term;
-  double previous = std::abs(term);
+  AsymptoticSums sums{term, term};
+  double previous = 1.0;
   for (int k = 1; k < 200; ++k) {
     const double odd = 2.0 * k - 1.0;
-    term *= sign * (mu - odd * odd) / (8.0 * k) / z;
-    const double size = std::abs(term);
+    term *= (mu - odd * odd) / (8.0 * k) * inverse_z;
+    const double size = std::norm(term);  // squared, as are the sums' below
     if (size > previous) {
       break;
     }
-    sum += term;
-    if (size < 0.25 * kEpsilon * std::abs(sum)) {
+    sums.plus += term;
+    sums.minus += k % 2 == 0 ? term : -term;
+    if (size < kEpsilon * kEpsilon / 16.0 * std::min(std::norm(sums.plus), std::norm(sums.minus))) {
       break;
     }
     previous = size;
   }
-  return sum;
+  return sums;
 }
 
 ScaledBessel asymptotic_expansions(double x) {
   const Complex z = x * kEighthTurn;
-  const Complex k0 = std::sqrt(std::numbers::pi / (2.0 * z)) * asymptotic_sum(0, z, 1.0);
-  const Complex k1 = std::sqrt(std::numbers::pi / (2.0 * z)) * asymptotic_sum(1, z, 1.0);
-  const Complex recessive = kJ * std::exp(-2.0 * z) / std::numbers::pi;
-  const Complex norm = 1.0 / std::sqrt(2.0 * std::numbers::pi * z);
-  const Complex i0 = norm * asymptotic_sum(0, z, -1.0) + recessive * k0;
-  const Complex i1 = norm * asymptotic_sum(1, z, -1.0) - recessive * k1;
+  const Complex inverse_z = std::conj(kEighthTurn) / x;
+  // sqrt(pi/(2z)) and 1/sqrt(2 pi z) for z = x e^{j pi/4}.
+  const Complex k_norm = kSixteenthTurnBack * std::sqrt(std::numbers::pi / (2.0 * x));
+  const Complex i_norm = kSixteenthTurnBack / std::sqrt(2.0 * std::numbers::pi * x);
+  const AsymptoticSums order0 = asymptotic_sums(0, inverse_z);
+  const AsymptoticSums order1 = asymptotic_sums(1, inverse_z);
+  const Complex k0 = k_norm * order0.plus;
+  const Complex k1 = k_norm * order1.plus;
+  // |e^{-2z}| = e^{-sqrt(2) x}: below 1e-300 (x > 488) it is nothing beside the rest.
+  const Complex recessive =
+      std::sqrt(2.0) * x < 690.0 ? kJ * std::exp(-2.0 * z) / std::numbers::pi : Complex();
+  const Complex i0 = i_norm * order0.minus + recessive * k0;
+  const Complex i1 = i_norm * order1.minus - recessive * k1;
   return {i0, i1, k0, k1};
 }
 

@@ -113,7 +113,8 @@ Complex small_argument_ratio(double x, double s, double area_ratio) {
   Complex term = 1.0;   // p^k / (k!)^2
   Complex term_v = 1.0;  // the same at s^2 p
   double harmonic = 0.0;
-  const double stop = 0.1 * std::numeric_limits<double>::epsilon() * std::abs(p);
+  const double epsilon = std::numeric_limits<double>::epsilon();
+  const double stop = 0.01 * epsilon * epsilon * std::norm(p);  // |term| below 0.1 epsilon |p|
   for (int k = 1; k < 60; ++k) {
     term *= p / (static_cast<double>(k) * k);
     term_v *= pv / (static_cast<double>(k) * k);
@@ -126,7 +127,7 @@ Complex small_argument_ratio(double x, double s, double area_ratio) {
     c1 += weight * term / (k + 1.0);
     c1v += weight * term_v / (k + 1.0);
     harmonic = harmonic_next;
-    if (std::abs(term) < stop) {
+    if (std::norm(term) < stop) {
       break;
     }
   }
