@@ -44,42 +44,53 @@ double resistance_at_temperature(double resistance, double alpha, double from, d
   return resistance * (1.0 + alpha * (to - 20.0)) / (1.0 + alpha * (from - 20.0));
 }
 
+namespace {
+
+// Why a conductor that a wire uses cannot be corrected to `temperature`.
+std::optional<LineError> conductor_temperature_problem(const Conductor& conductor, int index, double temperature,
+                                                       bool skin_effect) {
+  const std::string to = " cannot be corrected to " + number(temperature) + " C";
+  const std::string name = "conductor \"" + conductor.name + "\": ";
+  const bool tubular = uses_tubular_formula(conductor, skin_effect);
+  const bool corrected = tubular || conductor.resistance > 0.0;
+  if (!tubular && corrected && !conductor.resistance_temperature) {
+    return LineError{name + "its resistance" + to + " without resistance_temperature, the temperature it holds at", -1,
+                     index, "resistance_temperature"};
+  }
+  if (corrected && !conductor.temperature_coefficient) {
+    return LineError{name + "its " + (tubular ? "dc_resistance" : "resistance") + to +
+                         " without temperature_coefficient (or material), its change per K",
+                     -1, index, "temperature_coefficient"};
+  }
+  if (corrected && !(1.0 + *conductor.temperature_coefficient * (temperature - 20.0) > 0.0)) {
+    return LineError{name + "its temperature_coefficient " + number(*conductor.temperature_coefficient) +
+                         " would make its resistance zero or negative at " + number(temperature) +
+                         " C: 1 + alpha (T - 20) must be positive",
+                     -1, index, "temperature_coefficient"};
+  }
+  if (conductor.cable && neutral_has_resistance(*conductor.cable)) {
+    return LineError{name + "its cable's neutral resistance" + to +
+                         ": a cable's neutral has no temperature or temperature coefficient of its own; give the "
+                         "line's resistances at its temperature and no temperature",
+                     -1, index, "cable"};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<LineError> temperature_problem(const LineDescription& line) {
   if (!line.temperature) {
     return std::nullopt;
   }
-  const double temperature = *line.temperature;
   const std::vector<bool> used = used_conductors(line);
   for (std::size_t i = 0; i < line.conductors.size(); ++i) {
-    const Conductor& conductor = line.conductors[i];
     if (!used[i]) {
       continue;
     }
-    const int index = static_cast<int>(i);
-    const std::string to = " cannot be corrected to " + number(temperature) + " C";
-    const std::string name = "conductor \"" + conductor.name + "\": ";
-    const bool tubular = uses_tubular_formula(conductor, line.skin_effect);
-    const bool corrected = tubular || conductor.resistance > 0.0;
-    if (!tubular && corrected && !conductor.resistance_temperature) {
-      return LineError{name + "its resistance" + to + " without resistance_temperature, the temperature it holds at",
-                       -1, index, "resistance_temperature"};
-    }
-    if (corrected && !conductor.temperature_coefficient) {
-      return LineError{name + "its " + (tubular ? "dc_resistance" : "resistance") + to +
-                           " without temperature_coefficient (or material), its change per K",
-                       -1, index, "temperature_coefficient"};
-    }
-    if (corrected && !(1.0 + *conductor.temperature_coefficient * (temperature - 20.0) > 0.0)) {
-      return LineError{name + "its temperature_coefficient " + number(*conductor.temperature_coefficient) +
-                           " would make its resistance zero or negative at " + number(temperature) +
-                           " C: 1 + alpha (T - 20) must be positive",
-                       -1, index, "temperature_coefficient"};
-    }
-    if (conductor.cable && neutral_has_resistance(*conductor.cable)) {
-      return LineError{name + "its cable's neutral resistance" + to +
-                           ": a cable's neutral has no temperature or temperature coefficient of its own; give the "
-                           "line's resistances at its temperature and no temperature",
-                       -1, index, "cable"};
+    if (auto error = conductor_temperature_problem(line.conductors[i], static_cast<int>(i), *line.temperature,
+                                                   line.skin_effect)) {
+      return error;
     }
   }
   return std::nullopt;
