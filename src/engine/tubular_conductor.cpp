@@ -151,6 +151,12 @@ Complex kelvin_ratio(double x, double tau, double s) {
   if (s == 0.0 || s * x == 0.0) {
     return jx / 2.0 * outer.ber_bei / outer.ber_bei_prime;
   }
+  // |e^{-2 tau u}| = e^{-sqrt(2) tau x}: below 1e-18 the inner radius adds
+  // nothing (its scaled ratio and the outer K over B are of order 1).
+  const double decay_exponent = std::numbers::sqrt2 * tau * x;
+  if (decay_exponent > 42.0) {
+    return jx * tau * (2.0 - tau) / 2.0 * outer.ber_bei / outer.ber_bei_prime;
+  }
   const KelvinFunctions inner = kelvin_functions_scaled(s * x);
   // The inner radius's B1 / K1, scaled by e^{-2 s u}; e^{-2 tau u} carries
   // the rest of the exponentials.
