@@ -1,5 +1,5 @@
 // ber, bei, ker, kei through I0, I1, K0, K1 of z = x e^{j pi/4}, computed
-// scaled, Î = e^{-z} I and K^ = e^{z} K, by one of three methods:
+// scaled, I^ = e^{-z} I and K^ = e^{z} K, by one of three methods:
 //
 //   x <= 2       the power series (A&S 9.6.10, 9.6.13; DLMF 10.25.2, 10.31.2):
 //                  I0 = sum q^k / (k!)^2,  I1 = (z/2) sum q^k / (k! (k+1)!),  q = z^2/4
@@ -14,7 +14,7 @@
 //   x > 20       the asymptotic expansions (A&S 9.7.1-9.7.2; DLMF 10.40.2, 10.40.5; in
 //                Kelvin form A&S 9.10.1-9.10.8, DLMF 10.67.1-10.67.4):
 //                  K^_n = sqrt(pi/(2z)) sum a_k(n)/z^k
-//                  Î_n  = sum (-1)^k a_k(n)/z^k / sqrt(2 pi z) + j e^{j n pi} e^{-2z} K^_n / pi
+//                  I^_n  = sum (-1)^k a_k(n)/z^k / sqrt(2 pi z) + j e^{j n pi} e^{-2z} K^_n / pi
 //                  a_k(n) = (4n^2 - 1)(4n^2 - 9)...(4n^2 - (2k-1)^2) / (k! 8^k)
 //                summed until a term no longer changes the sum.
 //
@@ -52,7 +52,7 @@ Complex reciprocal(const Complex& w) {
   return {w.real() * inverse_size, -w.imag() * inverse_size};
 }
 
-// Î0, Î1, K^0, K^1 at z = x e^{j pi/4}.
+// I^0, I^1, K^0, K^1 at z = x e^{j pi/4}.
 struct ScaledBessel {
   Complex i0, i1, k0, k1;
 };
