@@ -6,9 +6,22 @@
 //   double_circuit_sweep/carson-exact
 //                                  1,000 frequencies, log-spaced 1 Hz .. 1 MHz, one
 //                                  compute_line_constants each
+//   double_circuit_sweep/carson-series
+//                                  the same sweep by Carson's series
+//   double_circuit_skin_effect_sweep/carson-series
+//                                  the same again with every conductor given by DC
+//                                  data and computed by the tubular formula
+//   internal_impedance/<Hz>        the tubular formula for one conductor at one
+//                                  frequency (the Drake-sized phase conductor below)
 //
-// Each reports per_line, the CPU time of one compute_line_constants call;
-// the time columns are per iteration (one line, or the 1,000 of a sweep).
+// Each reports per_line, the CPU time of one compute_line_constants call (of
+// one internal impedance for internal_impedance); the time columns are per
+// iteration (one line, or the 1,000 of a sweep).
+//
+// The DC data, from EN 50182 (../shared/conductors/conductors.csv, DC
+// resistance at 20 C): the phases 402-AL1/52-ST1A (LA 455 Condor, the
+// 795 kcmil of Drake), 27.7 mm over a 9.24 mm core, 0.0719 ohm/km; the ground
+// wires 48-AL1/8-ST1A (Al/St 50/8), 9.6 mm over a 3.2 mm core, 0.5939 ohm/km.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +35,7 @@
 
 #include "line_constants.h"
 #include "line_file_reader.h"
+#include "tubular_conductor.h"
 
 namespace lc = line_constants;
 
@@ -92,6 +106,34 @@ void frequency_sweep(benchmark::State& state, lc::LineDescription line) {
   set_per_line(state, static_cast<std::int64_t>(frequencies.size()));
 }
 
+void internal_impedance(benchmark::State& state, double frequency) {
+  const double radius = 27.7e-3 / 2.0;
+  const double core = 9.24e-3 / 2.0;
+  double dc_resistance = 0.0719e-3;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(dc_resistance);
+    auto z = lc::tubular_internal_impedance(dc_resistance, radius, core, frequency);
+    benchmark::DoNotOptimize(z);
+  }
+  set_per_line(state, 1);
+}
+
+// The line with its conductors given by DC data (see the header), in its
+// units (us: in, ohm/mile), computed by the tubular formula.
+lc::LineDescription with_dc_data(lc::LineDescription line) {
+  const auto dc_data = [](lc::Conductor& conductor, double diameter_mm, double core_mm, double ohm_per_km) {
+    conductor.resistance = 0.0;
+    conductor.gmr = 0.0;
+    conductor.diameter = diameter_mm / 25.4;
+    conductor.core_diameter = core_mm / 25.4;
+    conductor.dc_resistance = ohm_per_km * 1.609344;
+  };
+  dc_data(line.conductors.at(0), 27.7, 9.24, 0.0719);
+  dc_data(line.conductors.at(1), 9.6, 3.2, 0.5939);
+  line.skin_effect = true;
+  return line;
+}
+
 void register_line(const std::string& name, const lc::LineDescription& line) {
   for (const lc::EarthModel model : lc::kEarthModels) {
     lc::LineDescription with_model = line;
@@ -124,6 +166,20 @@ int main(int argc, char** argv) {
   sweep.earth_model = lc::EarthModel::carson_exact;
   benchmark::RegisterBenchmark("double_circuit_sweep/carson-exact", frequency_sweep, sweep)
       ->Unit(benchmark::kMillisecond);
+  lc::LineDescription skin_effect = with_dc_data(two_circuits);
+  skin_effect.earth_model = lc::EarthModel::carson_series;
+  lc::LineDescription ac_series = two_circuits;
+  ac_series.earth_model = lc::EarthModel::carson_series;
+  benchmark::RegisterBenchmark("double_circuit_sweep/carson-series", frequency_sweep, ac_series)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("double_circuit_skin_effect_sweep/carson-series", frequency_sweep, skin_effect)
+      ->Unit(benchmark::kMillisecond);
+  // 60 Hz: the power series (x = 1.5); 10 kHz: the continued fractions
+  // (x = 19); 1 MHz: the asymptotic expansions (x = 190).
+  for (const double frequency : {60.0, 1e3, 1e4, 1e6}) {
+    benchmark::RegisterBenchmark(("internal_impedance/" + std::to_string(static_cast<int>(frequency))).c_str(),
+                                 internal_impedance, frequency);
+  }
 
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

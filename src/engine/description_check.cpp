@@ -9,6 +9,7 @@
 
 #include "equivalent_conductor.h"
 #include "line_constants.h"
+#include "temperature_correction.h"
 
 namespace line_constants {
 
@@ -121,17 +122,66 @@ std::optional<LineError> check_cable(const Cable& cable, double diameter, int in
   return std::nullopt;
 }
 
+// A temperature of `key`, C: above absolute zero, and not hotter than any
+// conductor can be.
+std::optional<std::string> temperature_range_problem(const std::string& key, double temperature) {
+  if (std::isfinite(temperature) && temperature > kAbsoluteZero && temperature <= kHighestTemperature) {
+    return std::nullopt;
+  }
+  return key + " must be a temperature above " + number(kAbsoluteZero) + " C and at most " +
+         number(kHighestTemperature) + " C, not " + number(temperature);
+}
+
+// Conductor data: DC resistance and core, temperatures, rating.
+std::optional<LineError> check_conductor_data(const Conductor& conductor, int index) {
+  if (conductor.dc_resistance && !positive(*conductor.dc_resistance)) {
+    return conductor_error(index, "dc_resistance",
+                           "dc_resistance must be positive, not " + number(*conductor.dc_resistance));
+  }
+  if (!(std::isfinite(conductor.core_diameter) && conductor.core_diameter >= 0.0 &&
+        conductor.core_diameter < conductor.diameter)) {
+    return conductor_error(index, "core_diameter",
+                           "core_diameter must be zero or positive and smaller than the diameter " +
+                               number(conductor.diameter) + ", not " + number(conductor.core_diameter));
+  }
+  if (conductor.resistance_temperature) {
+    if (auto problem = temperature_range_problem("resistance_temperature", *conductor.resistance_temperature)) {
+      return conductor_error(index, "resistance_temperature", *std::move(problem));
+    }
+  }
+  if (conductor.temperature_coefficient) {
+    const double alpha = *conductor.temperature_coefficient;
+    const double from = conductor.resistance_temperature.value_or(20.0);
+    if (!std::isfinite(alpha) || !(1.0 + alpha * (from - 20.0) > 0.0)) {
+      return conductor_error(index, "temperature_coefficient",
+                             "temperature_coefficient must be a finite number per K with 1 + alpha (T - 20) "
+                             "positive at the resistance's temperature " + number(from) + " C, not " +
+                                 number(alpha));
+    }
+  }
+  if (conductor.ampacity && !positive(*conductor.ampacity)) {
+    return conductor_error(index, "ampacity",
+                           "ampacity must be a positive current in A, not " + number(*conductor.ampacity));
+  }
+  return std::nullopt;
+}
+
 std::optional<LineError> check_conductor(const Conductor& conductor, int index, Units units) {
   if (!std::isfinite(conductor.resistance) || conductor.resistance < 0.0) {
     return conductor_error(index, "resistance",
                            "resistance must be zero or positive, not " + number(conductor.resistance));
   }
-  if (!positive(conductor.gmr)) {
+  // A conductor given by DC data only has no GMR: the tubular formula gives
+  // its internal impedance.
+  if (!positive(conductor.gmr) && !(conductor.gmr == 0.0 && conductor.dc_resistance)) {
     return conductor_error(index, "gmr", "gmr must be a positive length, not " + number(conductor.gmr));
   }
   if (!positive(conductor.diameter)) {
     return conductor_error(index, "diameter",
                            "diameter must be a positive length, not " + number(conductor.diameter));
+  }
+  if (auto error = check_conductor_data(conductor, index)) {
+    return error;
   }
   if (conductor.cable) {
     return check_cable(*conductor.cable, conductor.diameter, index, units);
@@ -279,6 +329,11 @@ std::optional<LineError> check_description(const LineDescription& line) {
     return line_error("earth_resistivity",
                       "earth_resistivity must be a positive number of ohm-m, not " + number(line.earth_resistivity));
   }
+  if (line.temperature) {
+    if (auto problem = temperature_range_problem("temperature", *line.temperature)) {
+      return line_error("temperature", *std::move(problem));
+    }
+  }
   for (std::size_t i = 0; i < line.conductors.size(); ++i) {
     if (auto error = check_conductor(line.conductors[i], static_cast<int>(i), line.units)) {
       return error;
@@ -303,7 +358,10 @@ std::optional<LineError> check_description(const LineDescription& line) {
       return error;
     }
   }
-  return check_layout(line);
+  if (auto error = check_layout(line)) {
+    return error;
+  }
+  return temperature_problem(line);
 }
 
 }  // namespace line_constants

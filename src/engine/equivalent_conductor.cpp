@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "physical_constants.h"
+#include "tubular_conductor.h"
 
 namespace line_constants {
 
@@ -32,6 +33,10 @@ double gmr_from_reactance_at_unit_spacing(double reactance, double frequency, Un
   return unit_spacing * std::exp(-reactance / per_unit_length_per_neper);
 }
 
+bool uses_tubular_formula(const Conductor& conductor, bool skin_effect) {
+  return conductor.dc_resistance && (skin_effect || conductor.gmr == 0.0);
+}
+
 std::vector<EquivalentConductor> equivalent_conductors(const LineDescription& line) {
   const UnitScale scale = unit_scale(line.units);
   std::vector<EquivalentConductor> conductors;
@@ -44,8 +49,17 @@ std::vector<EquivalentConductor> equivalent_conductors(const LineDescription& li
     EquivalentConductor equivalent;
     equivalent.x = wire.x * scale.position;
     equivalent.y = wire.y * scale.position;
-    equivalent.resistance = conductor.resistance / scale.length_unit / count;
-    equivalent.gmr = bundle_equivalent_radius(count, conductor.gmr * scale.gmr, spacing);
+    double resistance = conductor.resistance / scale.length_unit;
+    double gmr = conductor.gmr * scale.gmr;
+    if (uses_tubular_formula(conductor, line.skin_effect)) {
+      const InternalImpedance internal = tubular_internal_impedance(
+          *conductor.dc_resistance / scale.length_unit, radius, conductor.core_diameter * scale.diameter / 2.0,
+          line.frequency);
+      resistance = internal.resistance;
+      gmr = radius * std::exp(-2.0 * kPi * internal.inductance / kMu0);
+    }
+    equivalent.resistance = resistance / count;
+    equivalent.gmr = bundle_equivalent_radius(count, gmr, spacing);
     equivalent.radius = bundle_equivalent_radius(count, radius, spacing);
     equivalent.outer_radius = bundle_circle_radius(count, spacing) + radius;
     if (conductor.cable) {

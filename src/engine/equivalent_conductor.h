@@ -33,7 +33,21 @@ double bundle_circle_radius(int count, double spacing);
 // at `frequency`:  X = omega mu0/(2 pi) ln(1 unit / GMR) per metre.
 double gmr_from_reactance_at_unit_spacing(double reactance, double frequency, Units units);
 
-// The wires of the description as equivalent conductors, in its order.
+// Whether the conductor's internal impedance comes from the tubular-conductor
+// formula (tubular_conductor.h) rather than from its AC resistance and GMR:
+// it has DC data, and the line asks for skin effect or the conductor has no
+// AC values (gmr 0).
+bool uses_tubular_formula(const Conductor& conductor, bool skin_effect);
+
+// The wires of the description as equivalent conductors, in its order. A
+// conductor by the tubular formula has, at the line's frequency, the
+// resistance R of its internal impedance and the GMR that holds its internal
+// inductance L as well as its radius r (the GMR of the textbook, at this
+// frequency):
+//   GMR = r e^{-2 pi L / mu0},  so that  omega mu0/(2 pi) ln(D / GMR) = omega L + omega mu0/(2 pi) ln(D / r).
+// A bundle of n of them: R / n, and the bundle's GMR from the sub-conductors'
+// (bundle_equivalent_radius), which is L / n and the geometric part of
+// the sub-conductors' radii.
 std::vector<EquivalentConductor> equivalent_conductors(const LineDescription& line);
 
 }  // namespace line_constants

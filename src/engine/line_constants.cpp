@@ -19,6 +19,7 @@
 #include "potential_coefficients.h"
 #include "primitive_impedance.h"
 #include "symmetrical_components.h"
+#include "temperature_correction.h"
 
 namespace line_constants {
 
@@ -187,12 +188,9 @@ void add_sequence_components(LineConstants& result) {
   }
 }
 
-}  // namespace
-
-std::variant<LineConstants, LineError> compute_line_constants(const LineDescription& line) {
-  if (auto error = check_description(line)) {
-    return *error;
-  }
+// The constants of a description that check_description has passed and
+// whose resistances are at its temperature.
+std::variant<LineConstants, LineError> compute_checked(const LineDescription& line) {
   LineConstants result;
   for (const Wire& wire : line.wires) {
     result.wires.push_back(WireLabel{wire.circuit, wire.phase, -1});
@@ -235,6 +233,18 @@ std::variant<LineConstants, LineError> compute_line_constants(const LineDescript
                      -1, -1, ""};
   }
   return result;
+}
+
+}  // namespace
+
+std::variant<LineConstants, LineError> compute_line_constants(const LineDescription& line) {
+  if (auto error = check_description(line)) {
+    return *error;
+  }
+  if (line.temperature) {
+    return compute_checked(at_line_temperature(line));
+  }
+  return compute_checked(line);
 }
 
 }  // namespace line_constants

@@ -1,0 +1,238 @@
+// ber, bei, ker, kei through I0, I1, K0, K1 of z = x e^{j pi/4}, computed
+// scaled, I^ = e^{-z} I and K^ = e^{z} K, by one of three methods:
+//
+//   x <= 2       the power series (A&S 9.6.10, 9.6.13; DLMF 10.25.2, 10.31.2):
+//                  I0 = sum q^k / (k!)^2,  I1 = (z/2) sum q^k / (k! (k+1)!),  q = z^2/4
+//                  K0 = -(ln(z/2) + gamma) I0 + sum H_k q^k / (k!)^2
+//                  K1 = 1/z + ln(z/2) I1 - (z/4) sum (H_k + H_{k+1} - 2 gamma) q^k / (k! (k+1)!)
+//                in Kelvin form A&S 9.9.10-9.9.14, DLMF 10.65.1-10.65.2;
+//   2 < x <= 20  K0, K1 by Steed's continued fraction CF2 in Temme's form (N. M. Temme,
+//                J. Comput. Phys. 19, 324-337, 1975; for complex z, I. J. Thompson and
+//                A. R. Barnett, Comput. Phys. Commun. 47, 245-257, 1987), I1/I0 by the
+//                continued fraction of the recurrence (DLMF 10.33.1) and I0 from the
+//                Wronskian I0 K1 + I1 K0 = 1/z (DLMF 10.28.2);
+//   x > 20       the asymptotic expansions (A&S 9.7.1-9.7.2; DLMF 10.40.2, 10.40.5; in
+//                Kelvin form A&S 9.10.1-9.10.8, DLMF 10.67.1-10.67.4):
+//                  K^_n = sqrt(pi/(2z)) sum a_k(n)/z^k
+//                  I^_n  = sum (-1)^k a_k(n)/z^k / sqrt(2 pi z) + j e^{j n pi} e^{-2z} K^_n / pi
+//                  a_k(n) = (4n^2 - 1)(4n^2 - 9)...(4n^2 - (2k-1)^2) / (k! 8^k)
+//                summed until a term no longer changes the sum.
+//
+// Neither the series nor the expansion alone reaches full double precision
+// between x = 2 and x = 20: the series of K loses e^{1.7 x} to cancellation
+// (1e-9 at x = 10) and the expansion's smallest term is about
+// sqrt(4 pi x) e^{-2x} (2e-8 at x = 10). The continued fractions bridge the
+// gap: at x = 2 they agree with the series, and at x = 20 with the
+// expansion, to a few units in the last place.
+#include "kelvin_functions.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace line_constants {
+
+namespace {
+
+using Complex = std::complex<double>;
+
+constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+constexpr double kSeriesUpTo = 2.0;
+constexpr double kAsymptoticAbove = 20.0;
+const Complex kJ(0.0, 1.0);
+const Complex kEighthTurn(std::numbers::sqrt2 / 2.0, std::numbers::sqrt2 / 2.0);  // e^{j pi/4}
+const Complex kSixteenthTurnBack(std::cos(std::numbers::pi / 8.0), -std::sin(std::numbers::pi / 8.0));  // e^{-j pi/8}
+
+// 1/w, without the scaling against overflow of the library's complex
+// division: every w here is far from 0 and from infinity.
+Complex reciprocal(const Complex& w) {
+  const double inverse_size = 1.0 / std::norm(w);
+  return {w.real() * inverse_size, -w.imag() * inverse_size};
+}
+
+// I^0, I^1, K^0, K^1 at z = x e^{j pi/4}.
+struct ScaledBessel {
+  Complex i0, i1, k0, k1;
+};
+
+ScaledBessel power_series(double x) {
+  const Complex z = x * kEighthTurn;
+  const Complex q = z * z / 4.0;
+  Complex term(1.0, 0.0);  // q^k / (k!)^2
+  Complex i0 = term;
+  Complex i1 = term;   // sum q^k / (k! (k+1)!)
+  Complex k0_sum;      // sum H_k q^k / (k!)^2
+  Complex k1_sum = (1.0 - 2.0 * std::numbers::egamma) * term;  // sum (H_k + H_{k+1} - 2 gamma) q^k / (k! (k+1)!)
+  double harmonic = 0.0;  // H_k
+  for (int k = 1; k < 60; ++k) {
+    term *= q / (static_cast<double>(k) * k);
+    const double harmonic_next = harmonic + 1.0 / k;
+    const Complex term1 = term / (k + 1.0);
+    i0 += term;
+    i1 += term1;
+    k0_sum += harmonic_next * term;
+    k1_sum += (harmonic_next + harmonic_next + 1.0 / (k + 1.0) - 2.0 * std::numbers::egamma) * term1;
+    harmonic = harmonic_next;
+    if (std::norm(term) < kEpsilon * kEpsilon / 16.0 * std::norm(i0)) {
+      break;
+    }
+  }
+  i1 *= z / 2.0;
+  const Complex log_half_z(std::log(x / 2.0), std::numbers::pi / 4.0);
+  const Complex k0 = -(log_half_z + std::numbers::egamma) * i0 + k0_sum;
+  const Complex k1 = 1.0 / z + log_half_z * i1 - z / 4.0 * k1_sum;
+  const Complex up = std::exp(z);
+  const Complex down = std::exp(-z);
+  return {i0 * down, i1 * down, k0 * up, k1 * up};
+}
+
+// 1/i for the steps of CF2, which at x = 2 takes some 90 (and 17 at x = 20).
+constexpr int kMaxSteedSteps = 200;
+constexpr std::array<double, kMaxSteedSteps> kInverse = [] {
+  std::array<double, kMaxSteedSteps> inverse{};
+  for (int i = 1; i < kMaxSteedSteps; ++i) {
+    inverse[static_cast<std::size_t>(i)] = 1.0 / i;
+  }
+  return inverse;
+}();
+
+ScaledBessel continued_fractions(double x) {
+  const Complex z = x * kEighthTurn;
+  // K^0 and K^1 by CF2 (Temme's normalisation, order mu = 0).
+  const double a1 = 0.25;
+  Complex b = 2.0 * (1.0 + z);
+  Complex d = reciprocal(b);
+  Complex delh = d;
+  Complex h = d;
+  Complex q1 = 0.0;
+  Complex q2 = 1.0;
+  double a = -a1;
+  double c = a1;
+  Complex q = a1;
+  Complex s = 1.0 + q * delh;
+  for (int i = 2; i < kMaxSteedSteps; ++i) {
+    a -= 2 * (i - 1);
+    const double inverse_a = 1.0 / a;
+    c = -a * c * kInverse[static_cast<std::size_t>(i)];
+    const Complex q_next = (q1 - b * q2) * inverse_a;
+    q1 = q2;
+    q2 = q_next;
+    q += c * q_next;
+    b += 2.0;
+    d = reciprocal(b + a * d);
+    delh = (b * d - 1.0) * delh;
+    h += delh;
+    const Complex dels = q * delh;
+    s += dels;
+    if (std::norm(dels) < kEpsilon * kEpsilon / 4.0 * std::norm(s)) {
+      break;
+    }
+  }
+  const Complex inverse_z = reciprocal(z);
+  const Complex k0 = std::sqrt(std::numbers::pi / 2.0 * inverse_z) * reciprocal(s);
+  const Complex k1 = k0 * (z + 0.5 - a1 * h) * inverse_z;
+  // I1/I0 = 1/g, g = 2/z + 1/(4/z + 1/(6/z + ...)), by Lentz's method.
+  const Complex two_over_z = 2.0 * inverse_z;
+  Complex g = two_over_z;
+  Complex lentz_c = g;
+  Complex lentz_d = 0.0;
+  for (int k = 2; k < 1000; ++k) {
+    const Complex bk = static_cast<double>(k) * two_over_z;
+    lentz_d = reciprocal(bk + lentz_d);
+    lentz_c = bk + reciprocal(lentz_c);
+    const Complex delta = lentz_c * lentz_d;
+    g *= delta;
+    if (std::norm(delta - 1.0) < kEpsilon * kEpsilon / 4.0) {
+      break;
+    }
+  }
+  const Complex ratio = reciprocal(g);
+  const Complex i0 = reciprocal(z * (k1 + ratio * k0));
+  return {i0, ratio * i0, k0, k1};
+}
+
+// sum a_k(n)/z^k and sum (-1)^k a_k(n)/z^k, until a term no longer changes
+// either sum or the terms start to grow.
+struct AsymptoticSums {
+  Complex plus, minus;
+};
+
+AsymptoticSums asymptotic_sums(int n, const Complex& inverse_z) {
+  const double mu = 4.0 * n * n;
+  Complex term = 1.0;
+  AsymptoticSums sums{term, term};
+  double previous = 1.0;
+  for (int k = 1; k < 200; ++k) {
+    const double odd = 2.0 * k - 1.0;
+    term *= (mu - odd * odd) / (8.0 * k) * inverse_z;
+    const double size = std::norm(term);  // squared, as are the sums' below
+    if (size > previous) {
+      break;
+    }
+    sums.plus += term;
+    sums.minus += k % 2 == 0 ? term : -term;
+    if (size < kEpsilon * kEpsilon / 16.0 * std::min(std::norm(sums.plus), std::norm(sums.minus))) {
+      break;
+    }
+    previous = size;
+  }
+  return sums;
+}
+
+ScaledBessel asymptotic_expansions(double x) {
+  const Complex z = x * kEighthTurn;
+  const Complex inverse_z = std::conj(kEighthTurn) / x;
+  // sqrt(pi/(2z)) and 1/sqrt(2 pi z) for z = x e^{j pi/4}.
+  const Complex k_norm = kSixteenthTurnBack * std::sqrt(std::numbers::pi / (2.0 * x));
+  const Complex i_norm = kSixteenthTurnBack / std::sqrt(2.0 * std::numbers::pi * x);
+  const AsymptoticSums order0 = asymptotic_sums(0, inverse_z);
+  const AsymptoticSums order1 = asymptotic_sums(1, inverse_z);
+  const Complex k0 = k_norm * order0.plus;
+  const Complex k1 = k_norm * order1.plus;
+  // |e^{-2z}| = e^{-sqrt(2) x}: below 1e-300 (x > 488) it is nothing beside the rest.
+  const Complex recessive =
+      std::sqrt(2.0) * x < 690.0 ? kJ * std::exp(-2.0 * z) / std::numbers::pi : Complex();
+  const Complex i0 = i_norm * order0.minus + recessive * k0;
+  const Complex i1 = i_norm * order1.minus - recessive * k1;
+  return {i0, i1, k0, k1};
+}
+
+ScaledBessel scaled_bessel(double x) {
+  if (x <= kSeriesUpTo) {
+    return power_series(x);
+  }
+  if (x <= kAsymptoticAbove) {
+    return continued_fractions(x);
+  }
+  return asymptotic_expansions(x);
+}
+
+KelvinFunctions to_kelvin(const ScaledBessel& f) {
+  return {f.i0, kEighthTurn * f.i1, f.k0, -kEighthTurn * f.k1};
+}
+
+}  // namespace
+
+KelvinFunctions kelvin_functions_scaled(double x) {
+  if (x == 0.0) {
+    const double infinity = std::numeric_limits<double>::infinity();
+    return {Complex(1.0, 0.0), Complex(0.0, 0.0), Complex(infinity, -std::numbers::pi / 4.0),
+            Complex(-infinity, 0.0)};
+  }
+  return to_kelvin(scaled_bessel(x));
+}
+
+KelvinFunctions kelvin_functions(double x) {
+  KelvinFunctions f = kelvin_functions_scaled(x);
+  if (x == 0.0) {
+    return f;
+  }
+  const Complex z = x * kEighthTurn;
+  const Complex up = std::exp(z);
+  const Complex down = std::exp(-z);
+  return {f.ber_bei * up, f.ber_bei_prime * up, f.ker_kei * down, f.ker_kei_prime * down};
+}
+
+}  // namespace line_constants

@@ -1,0 +1,123 @@
+#include "temperature_correction.h"
+
+#include <array>
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "equivalent_conductor.h"
+
+namespace line_constants {
+
+namespace {
+
+std::string number(double value) {
+  std::array<char, 32> text{};
+  const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
+  return {text.data(), result.ptr};
+}
+
+// Which conductors a wire uses.
+std::vector<bool> used_conductors(const LineDescription& line) {
+  std::vector<bool> used(line.conductors.size(), false);
+  for (const Wire& wire : line.wires) {
+    if (wire.conductor >= 0 && wire.conductor < static_cast<int>(used.size())) {
+      used[static_cast<std::size_t>(wire.conductor)] = true;
+    }
+  }
+  return used;
+}
+
+// The temperature `dc_resistance` holds at.
+double dc_resistance_temperature(const Conductor& conductor) {
+  return conductor.gmr > 0.0 ? 20.0 : conductor.resistance_temperature.value_or(20.0);
+}
+
+bool neutral_has_resistance(const Cable& cable) {
+  return cable.kind == CableKind::concentric_neutral ? cable.strand_resistance > 0.0
+                                                     : cable.shield_resistivity > 0.0;
+}
+
+}  // namespace
+
+double resistance_at_temperature(double resistance, double alpha, double from, double to) {
+  return resistance * (1.0 + alpha * (to - 20.0)) / (1.0 + alpha * (from - 20.0));
+}
+
+namespace {
+
+// Why a conductor that a wire uses cannot be corrected to `temperature`.
+std::optional<LineError> conductor_temperature_problem(const Conductor& conductor, int index, double temperature,
+                                                       bool skin_effect) {
+  const std::string to = " cannot be corrected to " + number(temperature) + " C";
+  const std::string name = "conductor \"" + conductor.name + "\": ";
+  const bool tubular = uses_tubular_formula(conductor, skin_effect);
+  const bool corrected = tubular || conductor.resistance > 0.0;
+  if (!tubular && corrected && !conductor.resistance_temperature) {
+    return LineError{name + "its resistance" + to + " without resistance_temperature, the temperature it holds at", -1,
+                     index, "resistance_temperature"};
+  }
+  if (corrected && !conductor.temperature_coefficient) {
+    return LineError{name + "its " + (tubular ? "dc_resistance" : "resistance") + to +
+                         " without temperature_coefficient (or material), its change per K",
+                     -1, index, "temperature_coefficient"};
+  }
+  if (corrected && !(1.0 + *conductor.temperature_coefficient * (temperature - 20.0) > 0.0)) {
+    return LineError{name + "its temperature_coefficient " + number(*conductor.temperature_coefficient) +
+                         " would make its resistance zero or negative at " + number(temperature) +
+                         " C: 1 + alpha (T - 20) must be positive",
+                     -1, index, "temperature_coefficient"};
+  }
+  if (conductor.cable && neutral_has_resistance(*conductor.cable)) {
+    return LineError{name + "its cable's neutral resistance" + to +
+                         ": a cable's neutral has no temperature or temperature coefficient of its own; give the "
+                         "line's resistances at its temperature and no temperature",
+                     -1, index, "cable"};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<LineError> temperature_problem(const LineDescription& line) {
+  if (!line.temperature) {
+    return std::nullopt;
+  }
+  const std::vector<bool> used = used_conductors(line);
+  for (std::size_t i = 0; i < line.conductors.size(); ++i) {
+    if (!used[i]) {
+      continue;
+    }
+    if (auto error = conductor_temperature_problem(line.conductors[i], static_cast<int>(i), *line.temperature,
+                                                   line.skin_effect)) {
+      return error;
+    }
+  }
+  return std::nullopt;
+}
+
+LineDescription at_line_temperature(const LineDescription& line) {
+  LineDescription result = line;
+  result.temperature.reset();
+  if (!line.temperature) {
+    return result;
+  }
+  const double temperature = *line.temperature;
+  const std::vector<bool> used = used_conductors(line);
+  for (std::size_t i = 0; i < result.conductors.size(); ++i) {
+    Conductor& conductor = result.conductors[i];
+    if (!used[i]) {
+      continue;
+    }
+    if (uses_tubular_formula(conductor, line.skin_effect)) {
+      conductor.dc_resistance = resistance_at_temperature(*conductor.dc_resistance, *conductor.temperature_coefficient,
+                                                          dc_resistance_temperature(conductor), temperature);
+    } else if (conductor.resistance > 0.0) {
+      conductor.resistance = resistance_at_temperature(conductor.resistance, *conductor.temperature_coefficient,
+                                                       *conductor.resistance_temperature, temperature);
+    }
+  }
+  return result;
+}
+
+}  // namespace line_constants

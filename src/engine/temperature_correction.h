@@ -1,0 +1,56 @@
+// Resistances at the line's temperature. A metal's resistance rises
+// linearly with its temperature over the range lines run at:
+//
+//   R(T) = R(T0) (1 + alpha (T - 20)) / (1 + alpha (T0 - 20))
+//
+// T and T0 in degrees C, alpha the temperature coefficient per K referred
+// to 20 C (IEC 60287-1-1, Table 1: aluminium 4.03e-3, copper 3.93e-3).
+//
+// With `LineDescription::temperature` set, every resistance the line uses
+// is corrected to it:
+// - a conductor used by its AC values: `resistance`, from
+//   `resistance_temperature`; it needs both that and alpha (a resistance of
+//   0 needs neither);
+// - a conductor used by the tubular formula (tubular_conductor.h):
+//   `dc_resistance`, from 20 C if the conductor has AC values too (gmr > 0:
+//   `resistance_temperature` is then the temperature of `resistance`), and
+//   from `resistance_temperature`, or 20 C without it, if it has DC data
+//   only; it needs alpha;
+// - a cable's neutral (strand_resistance, shield_resistivity) has neither a
+//   temperature nor a coefficient of its own, and the phase conductor's
+//   need not be the neutral's metal: a cable whose neutral has a resistance
+//   is an error under `temperature`, not a neutral silently left as given.
+// Conductors no wire uses are left alone. Without `temperature`,
+// resistances are used as given.
+#ifndef LINE_CONSTANTS_ENGINE_TEMPERATURE_CORRECTION_H
+#define LINE_CONSTANTS_ENGINE_TEMPERATURE_CORRECTION_H
+
+#include <optional>
+
+#include "line_constants.h"
+#include "line_description.h"
+
+namespace line_constants {
+
+// Temperatures a conductor or line may have, C: above absolute zero, and no
+// hotter than 1000 C (aluminium melts at 660 C, copper at 1085 C).
+inline constexpr double kAbsoluteZero = -273.15;
+inline constexpr double kHighestTemperature = 1000.0;
+
+// R(T) from R(T0) = `resistance`, as above.
+double resistance_at_temperature(double resistance, double alpha, double from, double to);
+
+// Why the line's resistances cannot be corrected to its temperature, if
+// they cannot: a missing `resistance_temperature` or `temperature_coefficient`
+// (the error's conductor and key), a cable neutral, or an alpha that makes
+// 1 + alpha (T - 20) zero or negative at the line's temperature. Nothing
+// without `temperature`. The description's values must be in range.
+std::optional<LineError> temperature_problem(const LineDescription& line);
+
+// The description with every resistance the line uses at its temperature
+// and `temperature` cleared; temperature_problem must have found nothing.
+LineDescription at_line_temperature(const LineDescription& line);
+
+}  // namespace line_constants
+
+#endif
