@@ -11,6 +11,9 @@ value is taken as its source publishes it (the `published` string of the
 entry) and converted with exact factors (1 in = 25.4 mm, 1 ft = 304.8 mm,
 1 mile = 1.609344 km = 5.28 kft) in decimal arithmetic, then written as the
 double nearest the exact result, in the fewest digits that read back as it.
+Where the data set keeps a value only in its metric column, converted from
+a US source to six significant digits, the US value of at most four
+significant digits that the column is the conversion of is taken.
 
 An entry's `resistance` is the resistance its source publishes
 (r_published) at the temperature the source states, `resistance_temperature`
@@ -89,6 +92,25 @@ def as_ohm_per_mile(value, unit):
     return resistance_per_km(value, unit) * MILE_KM
 
 
+def six_digits(value):
+    return Decimal(format(value, ".6g"))
+
+
+def short_us_value(target, kind):
+    """The US value of at most four significant digits whose conversion the data set's SI column (six
+    significant digits) is, if there is one: the number a US source published where `published` lists
+    none (a GMR read from another table)."""
+    unit = {"length": ("in", "ft"), "resistance": ("ohm/mile",)}[kind]
+    for us_unit in unit:
+        convert = (lambda v: length_mm(v, us_unit)) if kind == "length" else (lambda v: resistance_per_km(v, us_unit))
+        exact = target / convert(Decimal(1))
+        for digits in range(1, 5):
+            candidate = Decimal(format(exact, f".{digits}g"))
+            if candidate > 0 and six_digits(convert(candidate)) == six_digits(target):
+                return candidate, us_unit
+    return None
+
+
 def verbatim(csv_value, published, kind):
     """The published (value, unit) that the data set's SI column was converted from, or the column itself."""
     if not csv_value:
@@ -99,6 +121,10 @@ def verbatim(csv_value, published, kind):
         si = convert(value, unit)
         if si is not None and si > 0 and abs(si - target) <= Decimal("6e-6") * target:
             return value, unit
+    if len(target.normalize().as_tuple().digits) >= 5:
+        short = short_us_value(target, kind)
+        if short:
+            return short
     return target, "mm" if kind == "length" else "ohm/km"
 
 

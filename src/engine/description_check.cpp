@@ -126,7 +126,8 @@ std::optional<LineError> check_conductor(const Conductor& conductor, int index, 
     return conductor_error(index, "resistance",
                            "resistance must be zero or positive, not " + number(conductor.resistance));
   }
-  if (!positive(conductor.gmr)) {
+  // A conductor given by DC data alone has no GMR (0).
+  if (!positive(conductor.gmr) && !(conductor.dc_resistance && conductor.gmr == 0.0)) {
     return conductor_error(index, "gmr", "gmr must be a positive length, not " + number(conductor.gmr));
   }
   if (!positive(conductor.diameter)) {
