@@ -370,10 +370,12 @@ int command_line(int argc, char** argv) {
                "conductors with DC data (dc_resistance) by the tubular-conductor formula at every frequency");
   app.add_option("--library", options.libraries,
                  "a conductor library file (repeatable), searched after the file's own and before the built-in one")
+      ->type_name("FILE")
       ->allow_extra_args(false);
   app.add_option("--conductors", options.conductors,
                  "list the library conductors whose name or code word contains PATTERN (all without it), "
                  "in --format, instead of computing; needs no FILE")
+      ->type_name("[PATTERN]")
       ->expected(0, 1)
       ->default_str("");
   app.add_option("--svg", options.svg,

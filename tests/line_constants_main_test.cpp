@@ -781,6 +781,7 @@ TEST(LineConstantsProgram, HelpAndVersion) {
   const ProgramRun help = run({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--format", "--earth", "--frequency", "--sweep", "--output", "carson-exact",
+                             "--temperature", "--skin-effect", "--library", "--conductors",
                              "taken as the file gives them at every frequency"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
