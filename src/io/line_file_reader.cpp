@@ -301,6 +301,7 @@ class Libraries {
       std::string text;
     };
     std::vector<Candidate> candidates;
+    candidates.reserve(others.size());
     const std::string wanted = lower_case(name);
     for (const std::string& other : others) {
       candidates.push_back({edit_distance(wanted, lower_case(other)), fmt::format("\"{}\"", other)});
@@ -712,6 +713,7 @@ LineDescription read_description(const toml::table& root, const std::string& fil
   // The file's own libraries, then the run's, then the built-in one.
   const std::vector<ConductorLibrary> own_libraries = read_libraries(root, file, options);
   std::vector<const ConductorLibrary*> searched;
+  searched.reserve(own_libraries.size() + options.libraries.size());
   for (const ConductorLibrary& library : own_libraries) {
     searched.push_back(&library);
   }
