@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <initializer_list>
 #include <limits>
 #include <map>
@@ -618,6 +617,23 @@ Wire read_wire(const toml::table& table, int index, const ConductorIndex& conduc
   return wire;
 }
 
+// `name` as seen from the directory of the file `file`: `name` itself when
+// it is absolute or `file` is standard input ("-") or has no directory.
+std::string beside(const std::string& file, const std::string& name) {
+#ifdef _WIN32
+  constexpr std::string_view separators = "/\\";
+  const bool absolute = name.find_first_of(separators) == 0 || (name.size() > 1 && name[1] == ':');
+#else
+  constexpr std::string_view separators = "/";
+  const bool absolute = name.rfind('/', 0) == 0;
+#endif
+  const std::size_t end = file.find_last_of(separators);
+  if (absolute || file == "-" || end == std::string::npos) {
+    return name;
+  }
+  return file.substr(0, end + 1) + name;
+}
+
 // The conductor libraries a line file names in `library`, each relative to
 // the file's directory, read through `options.read_file`.
 std::vector<ConductorLibrary> read_libraries(const toml::table& root, const std::string& file,
@@ -636,8 +652,7 @@ std::vector<ConductorLibrary> read_libraries(const toml::table& root, const std:
     if (!options.read_file) {
       fail(entry.source(), fmt::format("cannot read the conductor library \"{}\": this reader reads no files", name));
     }
-    const std::filesystem::path directory = file == "-" ? std::filesystem::path() : std::filesystem::path(file).parent_path();
-    const std::string path = (directory / std::filesystem::path(name)).string();
+    const std::string path = beside(file, name);
     std::string library_text;
     if (!options.read_file(path, library_text)) {
       fail(entry.source(), fmt::format("cannot read the conductor library \"{}\": {}", path, library_text));

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <variant>
 
@@ -153,7 +152,7 @@ TEST(ConductorLibrary, UserLibrariesShadowTheBuiltInOne) {
   };
   auto read = read_line_file(line_of("Drake", "us", "library = [\"ours.toml\"]\n"), "lines/line.toml", files);
   ASSERT_TRUE(std::holds_alternative<LineDescription>(read)) << error_text(std::get<ReadError>(read));
-  EXPECT_EQ(asked_for, (std::filesystem::path("lines") / "ours.toml").string());  // relative to the line file
+  EXPECT_EQ(asked_for, "lines/ours.toml");  // relative to the line file
   const Conductor& from_file = only_conductor(std::get<LineDescription>(read));  // `read` lives on
   EXPECT_EQ(from_file.name, "ours");
   EXPECT_NEAR(from_file.resistance, 0.1 * kMileKm, 1e-15);  // ohm/km in a US line
