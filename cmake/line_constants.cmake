@@ -68,7 +68,21 @@ target_link_libraries(line_constants_engine PUBLIC Eigen3::Eigen
 target_link_libraries(line_constants_engine PRIVATE $<BUILD_INTERFACE:Boost::headers>)
 include(cmake/line_constants_package.cmake)
 
+# The built-in conductor library, data/conductors.toml, compiled into the
+# program as a source of its bytes generated in the build directory.
+set(conductor_library_source ${CMAKE_CURRENT_BINARY_DIR}/generated/built_in_conductor_library.cpp)
+add_custom_command(
+  OUTPUT ${conductor_library_source}
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/data/conductors.toml -DOUTPUT=${conductor_library_source}
+          -DSYMBOL=kBuiltInConductorLibrary -P ${PROJECT_SOURCE_DIR}/cmake/embed_file.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/data/conductors.toml ${PROJECT_SOURCE_DIR}/cmake/embed_file.cmake
+  COMMENT "Embedding data/conductors.toml"
+  VERBATIM)
+
 add_library(line_constants_io STATIC
+  ${conductor_library_source}
+  src/io/conductor_library.cpp
+  src/io/conductor_listing.cpp
   src/io/csv_writer.cpp
   src/io/json_writer.cpp
   src/io/line_file_reader.cpp
@@ -87,6 +101,7 @@ target_link_libraries(line-constants PRIVATE line_constants_io CLI11::CLI11 fmt:
 link_statically_if_chosen(line-constants)
 install(TARGETS line-constants RUNTIME DESTINATION bin)
 install(FILES man/line-constants.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES data/conductors.toml DESTINATION ${CMAKE_INSTALL_DATADIR}/line-constants)
 include(cmake/fuzzer.cmake)
 
 include(cmake/line_constants_benchmark.cmake)

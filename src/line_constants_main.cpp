@@ -20,6 +20,8 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "conductor_library.h"
+#include "conductor_listing.h"
 #include "csv_writer.h"
 #include "json_writer.h"
 #include "line_constants.h"
@@ -43,6 +45,10 @@ struct Options {
   std::string output;
   std::string sweep;
   std::string svg;
+  std::optional<double> temperature;
+  bool skin_effect = false;
+  std::vector<std::string> libraries;
+  std::optional<std::string> conductors;  // --conductors [PATTERN]: list instead of computing
 };
 
 // A line for standard error, and the exit status that goes with it.
@@ -143,15 +149,62 @@ std::variant<std::string, Failure> read_input(const std::string& file) {
   return *std::move(text);
 }
 
+// The text of a file a line file or the command line names as a conductor
+// library, or why not.
+bool read_library_file(const std::string& path, std::string& text) {
+  std::FILE* stream = std::fopen(path.c_str(), "rb");
+  if (stream == nullptr) {
+    text = std::strerror(errno);
+    return false;
+  }
+  auto read = read_all(stream);
+  const int error = errno;
+  std::fclose(stream);
+  if (!read) {
+    text = std::strerror(error);
+    return false;
+  }
+  text = *std::move(read);
+  return true;
+}
+
+// The libraries of --library, in the order given, or the first failure.
+std::variant<std::vector<ConductorLibrary>, Failure> read_libraries(const Options& options) {
+  std::vector<ConductorLibrary> libraries;
+  for (const std::string& path : options.libraries) {
+    std::string text;
+    if (!read_library_file(path, text)) {
+      return Failure{fmt::format("{}: cannot read the conductor library: {}", path, text)};
+    }
+    auto read = read_conductor_library(text, path);
+    if (auto* error = std::get_if<ReadError>(&read)) {
+      return Failure{error_text(*error)};
+    }
+    libraries.push_back(std::get<ConductorLibrary>(std::move(read)));
+  }
+  return libraries;
+}
+
 // Every report the run writes, or the first failure.
 std::variant<std::vector<LineReport>, Failure> evaluate(const Options& options, const std::optional<Sweep>& sweep) {
+  auto libraries = read_libraries(options);
+  if (auto* failure = std::get_if<Failure>(&libraries)) {
+    return *failure;
+  }
+  ReadOptions read_options;
+  read_options.temperature = options.temperature;
+  read_options.skin_effect = options.skin_effect;
+  for (const ConductorLibrary& library : std::get<std::vector<ConductorLibrary>>(libraries)) {
+    read_options.libraries.push_back(&library);
+  }
+  read_options.read_file = read_library_file;
   std::vector<LineReport> reports;
   for (const std::string& file : options.files) {
     auto text = read_input(file);
     if (auto* failure = std::get_if<Failure>(&text)) {
       return *failure;
     }
-    auto read = read_line_file(std::get<std::string>(text), file);
+    auto read = read_line_file(std::get<std::string>(text), file, read_options);
     if (auto* error = std::get_if<ReadError>(&read)) {
       return Failure{error_text(*error)};
     }
@@ -204,7 +257,35 @@ void print_error(const std::string& message) {
   std::fprintf(stderr, "line-constants: %s\n", one_line(message).c_str());
 }
 
+// Writes `text` to -o or standard output; the exit status.
+int write_output(const Options& options, const std::string& text) {
+  const auto error = options.output.empty() ? write_standard_output(text) : replace_file(options.output, text);
+  if (error) {
+    print_error(*error);
+    return kOutputFailed;
+  }
+  return 0;
+}
+
+// --conductors [PATTERN]: the conductors of --library and the built-in library.
+int list_conductors(const Options& options) {
+  auto libraries = read_libraries(options);
+  if (auto* failure = std::get_if<Failure>(&libraries)) {
+    print_error(failure->message);
+    return failure->status;
+  }
+  std::vector<const ConductorLibrary*> listed;
+  for (const ConductorLibrary& library : std::get<std::vector<ConductorLibrary>>(libraries)) {
+    listed.push_back(&library);
+  }
+  listed.push_back(&built_in_conductor_library());
+  return write_output(options, write_conductor_listing(listed, *options.conductors, options.format));
+}
+
 int run(const Options& options) {
+  if (options.conductors) {
+    return list_conductors(options);
+  }
   std::optional<Sweep> sweep;
   if (!options.sweep.empty()) {
     auto parsed = parse_sweep(options.sweep);
@@ -229,13 +310,7 @@ int run(const Options& options) {
       return kOutputFailed;
     }
   }
-  const std::string& text = std::get<std::string>(output);
-  const auto error = options.output.empty() ? write_standard_output(text) : replace_file(options.output, text);
-  if (error) {
-    print_error(*error);
-    return kOutputFailed;
-  }
-  return 0;
+  return write_output(options, std::get<std::string>(output));
 }
 
 std::string model_list() {
@@ -251,7 +326,9 @@ int command_line(int argc, char** argv) {
       "line-constants: the series impedance and shunt admittance of an overhead line or cable run\n"
       "described in a line file (TOML), in phase and sequence components.\n"
       "Conductor resistance and GMR are taken as the file gives them at every frequency\n"
-      "(also with --frequency and --sweep).",
+      "(also with --frequency and --sweep); with a temperature, every resistance is corrected to it.\n"
+      "A conductor the file does not define is looked up by name or code word (\"Drake\") in the\n"
+      "conductor libraries: the file's `library` files, then --library, then the built-in one.",
       "line-constants"};
   app.set_version_flag("--version", "line-constants 1.0");
   app.footer(
@@ -262,7 +339,7 @@ int command_line(int argc, char** argv) {
   for (const EarthModel model : kEarthModels) {
     models.emplace_back(earth_model_name(model));
   }
-  app.add_option("FILE", options.files, "line files; \"-\" reads standard input")->required();
+  app.add_option("FILE", options.files, "line files; \"-\" reads standard input");
   app.add_option("--format", options.format, "text (default) for people, json for programs, csv for spreadsheets")
       ->check(CLI::IsMember({"text", "json", "csv"}));
   app.add_option("--earth", options.earth, "earth-return model, overriding the file's: " + model_list())
@@ -279,6 +356,28 @@ int command_line(int argc, char** argv) {
           "HZ from 1e-3 to 1e9"));
   app.add_option("--sweep", options.sweep,
                  "START:STOP:POINTS: evaluate at POINTS frequencies (Hz) spaced evenly on a logarithmic scale");
+  app.add_option("--temperature", options.temperature,
+                 "correct every conductor resistance to this temperature (degrees C), overriding the file's")
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            const auto value = parse_number(text);
+            return value && *value > -273.15 && *value <= 1000.0
+                       ? std::string()
+                       : "must be a temperature in degrees C above -273.15 and at most 1000, not " + text;
+          },
+          "C"));
+  app.add_flag("--skin-effect", options.skin_effect,
+               "conductors with DC data (dc_resistance) by the tubular-conductor formula at every frequency");
+  app.add_option("--library", options.libraries,
+                 "a conductor library file (repeatable), searched after the file's own and before the built-in one")
+      ->type_name("FILE")
+      ->allow_extra_args(false);
+  app.add_option("--conductors", options.conductors,
+                 "list the library conductors whose name or code word contains PATTERN (all without it), "
+                 "in --format, instead of computing; needs no FILE")
+      ->type_name("[PATTERN]")
+      ->expected(0, 1)
+      ->default_str("");
   app.add_option("--svg", options.svg,
                  "also draw the line's cross-section, to scale, as an SVG file there (one FILE only)");
   app.add_option("-o,--output", options.output, "write there instead of standard output (whole or not at all)");
@@ -296,6 +395,15 @@ int command_line(int argc, char** argv) {
       c = c == '\n' ? ' ' : c;
     }
     std::fprintf(stderr, "line-constants: %s (see --help)\n", message.c_str());
+    return kBadInput;
+  }
+  if (options.conductors && !options.files.empty()) {
+    std::fprintf(stderr, "line-constants: --conductors lists the libraries and reads no FILE: give one or the other\n");
+    return kBadInput;
+  }
+  if (!options.conductors && options.files.empty()) {
+    std::fprintf(stderr, "line-constants: FILE is required: give a line file, or --conductors to list the "
+                         "conductor libraries (see --help)\n");
     return kBadInput;
   }
   if (!options.svg.empty() && options.files.size() != 1) {

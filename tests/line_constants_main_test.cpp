@@ -198,6 +198,7 @@ TEST(LineConstantsProgram, BadInputWritesNothing) {
     std::string error_start;
   } cases[] = {
       {{}, "line-constants: FILE is required"},
+      {{"--skin-effect"}, "line-constants: FILE is required"},
       {{"--format", "xml", example("ieee13-601.toml")}, "line-constants: --format"},
       {{"--earth", "flat", example("ieee13-601.toml")}, "line-constants: --earth"},
       {{"--frequency", "0", example("ieee13-601.toml")}, "line-constants: --frequency"},
@@ -286,6 +287,16 @@ const BadLineFile kBadLineFiles[] = {
     {"bad-wires-touching.toml", 24, 5, "wire 2 (1.a) and wire 1 (1.b) are 0.05 ft apart"},
     {"bad-wrong-type-of-phase.toml", 16, 9, "`phase` must be a string, not an integer"},
     {"bad-wrong-type.toml", 2, 13, "`frequency` must be a number, not a string"},
+    {"bad-ampacity-zero.toml", 9, 12, "`ampacity` must be a positive current in A, not 0"},
+    {"bad-core-without-dc.toml", 14, 17, "conductor \"neutral\" gives `core_diameter` without `dc_resistance`"},
+    {"bad-dc-resistance-with-ac-values.toml", 6, 14, "conductor \"acsr\" gives `dc_resistance` and `resistance`"},
+    {"bad-from-unknown.toml", 4, 8, "no conductor library has a conductor named \"Penguim\"; nearest: \"Penguin\" "
+                                    "(4/0 AWG 6/1 ACSR)"},
+    {"bad-material-unknown.toml", 9, 12, "material must be \"aluminum\" or \"copper\", not \"steel\""},
+    {"bad-temperature-below-absolute-zero.toml", 3, 15, "`temperature` must be a temperature in degrees C above -273.15"},
+    {"bad-unknown-library-conductor.toml", 17, 13, "unknown conductor \"Drak\"; the file defines \"acsr\", \"neutral\", "
+                                                   "and no conductor library has that name or code word; nearest: "
+                                                   "\"Drake\" (795 kcmil 26/7 ACSR)"},
     // Read without fault, refused when computed: a fault of the whole line, with no place.
     {"edge-huge-si.toml", 0, 0, "is numerically singular"},
 };
@@ -677,10 +688,127 @@ TEST(LineConstantsInterruption, IgnoredSignalsStayIgnored) {
   }
 }
 
+// --- Conductor libraries --------------------------------------------------------
+
+TEST(LineConstantsProgram, ConductorsAreListedInEveryFormat) {
+  const ProgramRun text = run({"--conductors", "drake"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("795 kcmil 26/7 ACSR  Drake"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("IEEE 738 Annex B"), std::string::npos);  // its source
+  EXPECT_EQ(text.out.find("Dove"), std::string::npos);
+
+  const ProgramRun json = run({"--conductors", "--format", "json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  const auto all = nlohmann::json::parse(json.out);
+  ASSERT_TRUE(all.is_array());
+  const auto drake = std::find_if(all.begin(), all.end(), [](const auto& c) { return c["code_word"] == "Drake"; });
+  ASSERT_NE(drake, all.end());
+  EXPECT_EQ((*drake)["family"], "ACSR");
+  EXPECT_EQ((*drake)["diameter"], 1.107);
+  EXPECT_EQ((*drake)["gmr"], 0.0373);
+  EXPECT_DOUBLE_EQ((*drake)["resistance"].get<double>(), 0.08688 * 1.609344);
+  EXPECT_EQ((*drake)["resistance_temperature"], 75.0);
+  EXPECT_EQ((*drake)["ampacity"], 907.0);
+  EXPECT_EQ((*drake)["units"]["resistance"], "ohm/mile");
+  const auto en = std::find_if(all.begin(), all.end(), [](const auto& c) { return c["name"] == "243-AL1/39-ST1A"; });
+  ASSERT_NE(en, all.end());
+  EXPECT_EQ((*en)["resistance"], nullptr);
+  EXPECT_NEAR((*en)["dc_resistance"].get<double>(), 0.1188 * 1.609344, 1e-15);
+
+  const ProgramRun csv = run({"--conductors", "ACSR", "--format", "csv"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  std::istringstream rows(csv.out);
+  std::string header;
+  std::getline(rows, header);
+  EXPECT_EQ(header, "library,name,code_word,family,units,diameter,gmr,resistance,resistance_temperature,"
+                    "dc_resistance,core_diameter,ampacity,source");
+  bool found = false;
+  for (std::string row; std::getline(rows, row);) {
+    found = found || row.rfind("built-in conductor library,\"556,500 26/7 ACSR\",,ACSR,us,0.927,0.0313,0.1859,,", 0) == 0;
+  }
+  EXPECT_TRUE(found) << csv.out;
+  EXPECT_EQ(run({"--conductors", "Drake", example("ieee13-601.toml")}).status, 2);
+}
+
+// A library of --library shadows the built-in one; a line file's own
+// `library` is relative to the file; --temperature reaches the JSON.
+TEST(LineConstantsProgram, UserLibrariesAndTemperature) {
+  const ScratchDirectory directory;
+  std::ofstream(directory / "ours.toml") << "units = \"us\"\n[conductors.\"Our Drake\"]\ncode_word = \"Drake\"\n"
+                                            "resistance = 0.2\ngmr = 0.03\ndiameter = 1.0\nresistance_temperature = 20\n"
+                                            "material = \"aluminum\"\n";
+  std::ofstream(directory / "line.toml") << "library = [\"ours.toml\"]\n[[wires]]\nphase = \"a\"\nconductor = \"drake\"\n"
+                                            "x = 0.0\ny = 30.0\n";
+  std::ofstream(directory / "builtin.toml") << "[[wires]]\nphase = \"a\"\nconductor = \"drake\"\nx = 0.0\ny = 30.0\n";
+  const ProgramRun listed = run({"--conductors", "drake", "--library", (directory / "ours.toml").string()});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  EXPECT_LT(listed.out.find("Our Drake"), listed.out.find("795 kcmil 26/7 ACSR")) << listed.out;
+
+  const auto r11 = [&](const std::vector<std::string>& args) {
+    const ProgramRun result = run(args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    return result.status == 0 ? nlohmann::json::parse(result.out)["z_phase"][0][0][0].get<double>() : 0.0;
+  };
+  const double ours = r11({"--format", "json", (directory / "line.toml").string()});
+  const double built_in = r11({"--format", "json", (directory / "builtin.toml").string()});
+  const double by_option = r11({"--format", "json", "--library", (directory / "ours.toml").string(),
+                                (directory / "builtin.toml").string()});
+  EXPECT_NEAR(ours - built_in, 0.2 - 0.08688 * 1.609344, 1e-12);
+  EXPECT_EQ(by_option, ours);
+
+  const ProgramRun warm = run({"--format", "json", "--temperature", "20", (directory / "line.toml").string()});
+  ASSERT_EQ(warm.status, 0) << warm.err;
+  EXPECT_EQ(nlohmann::json::parse(warm.out)["temperature"], 20.0);
+  const ProgramRun text = run({"--temperature", "20", (directory / "line.toml").string()});
+  EXPECT_NE(text.out.find("conductor temperature: 20 C"), std::string::npos) << text.out;
+  EXPECT_EQ(nlohmann::json::parse(run({"--format", "json", example("ieee13-601.toml")}).out)["temperature"], nullptr);
+
+  const struct {
+    std::vector<std::string> args;
+    std::string error_start;
+  } bad[] = {
+      {{"--library", (directory / "missing.toml").string(), example("ieee13-601.toml")},
+       "line-constants: " + (directory / "missing.toml").string() + ": cannot read the conductor library"},
+      {{"--library", (directory / "line.toml").string(), example("ieee13-601.toml")},
+       "line-constants: " + (directory / "line.toml").string() + ":1:1: unknown key `library` in a conductor library"},
+      {{"--temperature", "-300", example("ieee13-601.toml")}, "line-constants: --temperature"},
+  };
+  for (const auto& c : bad) {
+    const ProgramRun result = run(c.args);
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.rfind(c.error_start, 0), 0U) << result.err;
+  }
+}
+
+// The IEEE feeders' conductors named from the library give the feeders'
+// results, to the byte.
+TEST(LineConstantsProgram, FeederConductorsByNameGiveTheSameResults) {
+  for (const char* name : {"ieee13-601.toml", "ieee13-606.toml", "tape-shield-lateral.toml"}) {
+    const std::string text = contents(example(name));
+    // The file without its [conductors.*] tables: every line from one to the next [[wires]].
+    std::string by_name;
+    bool in_conductors = false;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      in_conductors = line.rfind("[conductors.", 0) == 0 || (in_conductors && line.rfind("[[wires]]", 0) != 0);
+      if (!in_conductors) {
+        by_name += line + "\n";
+      }
+    }
+    ASSERT_EQ(by_name.find("[conductors."), std::string::npos);
+    const ProgramRun defined = run({"-"}, {.input = text});
+    const ProgramRun looked_up = run({"-"}, {.input = by_name});
+    ASSERT_EQ(looked_up.status, 0) << name << ": " << looked_up.err;
+    EXPECT_EQ(looked_up.out, defined.out) << name;
+  }
+}
+
 TEST(LineConstantsProgram, HelpAndVersion) {
   const ProgramRun help = run({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--format", "--earth", "--frequency", "--sweep", "--output", "carson-exact",
+                             "--temperature", "--skin-effect", "--library", "--conductors",
                              "taken as the file gives them at every frequency"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }

@@ -48,6 +48,7 @@ Json report_object(const LineReport& report) {
   object["frequency"] = line.frequency;
   object["earth_resistivity"] = line.earth_resistivity;
   object["earth_model"] = std::string(earth_model_name(line.earth_model));
+  object["temperature"] = line.temperature ? Json(*line.temperature) : Json(nullptr);
   object["wires"] = wires(constants.wires);
   object["phase_order"] = wires(constants.phase_order);
   object["z_primitive"] = matrix(constants.z_primitive);

@@ -32,6 +32,7 @@
 #pragma pop_macro("TOML_UNREACHABLE")
 #include <toml++/toml.h>
 
+#include "conductor_library.h"
 #include "equivalent_conductor.h"
 #include "line_constants.h"
 
@@ -70,6 +71,7 @@ namespace {
 struct BadFile {
   toml::source_position where;
   std::string message;
+  std::string file = {};  // another file than the one read (a conductor library): its error
 };
 
 [[noreturn]] void fail(const toml::source_region& where, std::string message) {
@@ -231,42 +233,353 @@ Cable read_cable(const toml::table& table, std::string_view where) {
   return cable;
 }
 
-Conductor read_conductor(std::string name, const toml::table& table, const LineDescription& line) {
-  const std::string where = fmt::format("conductor \"{}\"", name);
-  check_keys(table, {"resistance", "gmr", "reactance_1ft", "diameter", "cable"}, where);
-  Conductor conductor;
-  conductor.name = std::move(name);
-  conductor.resistance = number(required(table, "resistance", where), "resistance");
-  conductor.diameter = number(required(table, "diameter", where), "diameter");
+// The source of `key` in `table`, or of the table when it has no such key.
+// A dotted key ("cable.strands") is looked up in the sub-table it names.
+toml::source_region source_of(const toml::table& table, std::string_view key) {
+  if (const auto dot = key.find('.'); dot != std::string_view::npos) {
+    if (const toml::table* inner = table.get_as<toml::table>(key.substr(0, dot))) {
+      return source_of(*inner, key.substr(dot + 1));
+    }
+  }
+  for (const auto& [name, node] : table) {
+    if (name.str() == key) {
+      return node.source();
+    }
+  }
+  return table.source();
+}
+
+// The conductor libraries a file's conductors and materials are looked up
+// in, in order; the built-in library last, read when first needed.
+class Libraries {
+ public:
+  Libraries(std::vector<const ConductorLibrary*> first, bool with_built_in)
+      : first_(std::move(first)), with_built_in_(with_built_in) {}
+
+  std::vector<const ConductorLibrary*> all() const {
+    std::vector<const ConductorLibrary*> all = first_;
+    if (with_built_in_) {
+      all.push_back(&built_in_conductor_library());
+    }
+    return all;
+  }
+
+  std::pair<const LibraryConductor*, const ConductorLibrary*> conductor(std::string_view name) const {
+    for (const ConductorLibrary* library : all()) {
+      if (const LibraryConductor* found = find_conductor(*library, name)) {
+        return {found, library};
+      }
+    }
+    return {nullptr, nullptr};
+  }
+
+  const Material* material(std::string_view name) const {
+    for (const ConductorLibrary* library : all()) {
+      if (const Material* found = find_material(*library, name)) {
+        return found;
+      }
+    }
+    return nullptr;
+  }
+
+  std::string material_names() const {
+    std::string names;
+    for (const ConductorLibrary* library : all()) {
+      for (const Material& material : library->materials) {
+        names += fmt::format("{}\"{}\"", names.empty() ? "" : " or ", material.name);
+      }
+    }
+    return names.empty() ? std::string("none (no library defines a material)") : names;
+  }
+
+  // "; nearest: "Drake" (795 kcmil 26/7 ACSR), ..." : the names and code
+  // words (with `others`, the file's own names) nearest to `name`.
+  std::string nearest(std::string_view name, const std::vector<std::string>& others) const {
+    struct Candidate {
+      std::size_t distance;
+      std::string text;
+    };
+    std::vector<Candidate> candidates;
+    candidates.reserve(others.size());
+    const std::string wanted = lower_case(name);
+    for (const std::string& other : others) {
+      candidates.push_back({edit_distance(wanted, lower_case(other)), fmt::format("\"{}\"", other)});
+    }
+    for (const ConductorLibrary* library : all()) {
+      for (const LibraryConductor& conductor : library->conductors) {
+        const std::size_t by_name = edit_distance(wanted, lower_case(conductor.name));
+        const std::size_t by_code = conductor.code_word.empty()
+                                        ? by_name
+                                        : edit_distance(wanted, lower_case(conductor.code_word));
+        candidates.push_back({std::min(by_name, by_code),
+                              by_code < by_name ? fmt::format("\"{}\" ({})", conductor.code_word, conductor.name)
+                                                : fmt::format("\"{}\"", conductor.name)});
+      }
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+    std::string text;
+    for (std::size_t i = 0; i < std::min<std::size_t>(3, candidates.size()); ++i) {
+      text += (i == 0 ? "; nearest: " : ", ") + candidates[i].text;
+    }
+    return text;
+  }
+
+ private:
+  std::vector<const ConductorLibrary*> first_;
+  bool with_built_in_;
+};
+
+// Where a conductor's keys are given: they decide which keys it may have.
+enum class KeysIn { line_file, library };
+
+// `key` of `table`, if given, a number with `valid` true of it.
+std::optional<double> checked_number(const toml::table& table, std::string_view key, bool (*valid)(double),
+                                     std::string_view allowed) {
+  const auto value = optional_number(table, key);
+  if (value && !valid(*value)) {
+    fail(source_of(table, key), fmt::format("`{}` must be {}, not {}", key, allowed, *value));
+  }
+  return value;
+}
+
+bool positive_number(double value) { return value > 0.0; }
+bool not_negative(double value) { return value >= 0.0; }
+bool temperature_in_range(double value) { return value > -273.15 && value <= 1000.0; }
+bool temperature_coefficient_in_range(double value) { return value >= 0.0 && value <= 0.1; }
+
+// The keys of a conductor's table, each read and checked by itself, in
+// the units of `line`.
+ConductorKeys read_conductor_keys(const toml::table& table, const std::string& where, const LineDescription& line,
+                                  const Libraries& libraries, KeysIn keys_in) {
+  if (keys_in == KeysIn::line_file) {
+    check_keys(table,
+               {"resistance", "gmr", "reactance_1ft", "diameter", "cable", "ampacity", "resistance_temperature",
+                "material", "temperature_coefficient", "dc_resistance", "core_diameter", "from"},
+               where);
+  } else {
+    check_keys(table,
+               {"resistance", "gmr", "diameter", "cable", "ampacity", "resistance_temperature", "material",
+                "temperature_coefficient", "dc_resistance", "core_diameter", "code_word", "family", "source",
+                "standard", "size", "stranding", "published", "notes"},
+               where);
+  }
+  ConductorKeys keys;
+  keys.resistance = optional_number(table, "resistance");
+  keys.diameter = optional_number(table, "diameter");
   const toml::node* gmr = table.get("gmr");
   const toml::node* reactance = table.get("reactance_1ft");
   if (gmr != nullptr && reactance != nullptr) {
     fail(reactance->source(), fmt::format("{} gives both `gmr` and `reactance_1ft`: give one of them", where));
   }
   if (gmr != nullptr) {
-    conductor.gmr = number(*gmr, "gmr");
+    keys.gmr = number(*gmr, "gmr");
   } else if (reactance != nullptr) {
     // Turned into a GMR at the file's own frequency, whatever frequency the
     // line is later evaluated at.
     const double value = number(*reactance, "reactance_1ft");
-    conductor.gmr = gmr_from_reactance_at_unit_spacing(value, line.frequency, line.units);
-    if (!(std::isfinite(conductor.gmr) && conductor.gmr > 0.0)) {
+    keys.gmr = gmr_from_reactance_at_unit_spacing(value, line.frequency, line.units);
+    if (!(std::isfinite(*keys.gmr) && *keys.gmr > 0.0)) {
       fail(reactance->source(),
            fmt::format("reactance_1ft {} ohm/{} at {} Hz gives a GMR of {} {}, which no conductor has: give a "
                        "reactance that a conductor table lists, or its `gmr`",
-                       value, length_unit_name(line.units), line.frequency, conductor.gmr,
+                       value, length_unit_name(line.units), line.frequency, *keys.gmr,
                        line.units == Units::us ? "ft" : "mm"));
     }
-  } else {
-    fail(table.source(), fmt::format("{} has neither `gmr` nor `reactance_1ft`: give one of them", where));
+  }
+  keys.ampacity = checked_number(table, "ampacity", positive_number, "a positive current in A");
+  keys.resistance_temperature = checked_number(table, "resistance_temperature", temperature_in_range,
+                                               "a temperature in degrees C above -273.15 and at most 1000");
+  keys.dc_resistance = checked_number(table, "dc_resistance", positive_number, "a positive resistance per length");
+  keys.core_diameter = checked_number(table, "core_diameter", not_negative, "zero or a positive length");
+  const toml::node* material = table.get("material");
+  const toml::node* coefficient = table.get("temperature_coefficient");
+  if (material != nullptr && coefficient != nullptr) {
+    fail(coefficient->source(),
+         fmt::format("{} gives both `material` and `temperature_coefficient`: give one of them", where));
+  }
+  if (material != nullptr) {
+    const std::string name = text(*material, "material");
+    const Material* found = libraries.material(name);
+    if (found == nullptr) {
+      fail(material->source(), fmt::format("material must be {}, not \"{}\"", libraries.material_names(), name));
+    }
+    keys.material = found->name;
+    keys.temperature_coefficient = found->temperature_coefficient;
+  }
+  if (const auto given = checked_number(table, "temperature_coefficient", temperature_coefficient_in_range,
+                                        "from 0 to 0.1 per K")) {
+    keys.temperature_coefficient = given;
   }
   if (const toml::node* cable = table.get("cable")) {
-    conductor.cable = read_cable(table_of(*cable, "cable"), where + "'s cable");
+    keys.cable = read_cable(table_of(*cable, "cable"), where + "'s cable");
   }
+  return keys;
+}
+
+// `over` laid on `base`: each key `over` gives replaces the base's.
+ConductorKeys overridden(ConductorKeys base, const ConductorKeys& over) {
+  const auto lay = [](auto& to, const auto& from) {
+    if (from) {
+      to = from;
+    }
+  };
+  lay(base.resistance, over.resistance);
+  lay(base.gmr, over.gmr);
+  lay(base.diameter, over.diameter);
+  lay(base.ampacity, over.ampacity);
+  lay(base.resistance_temperature, over.resistance_temperature);
+  lay(base.temperature_coefficient, over.temperature_coefficient);
+  lay(base.material, over.material);
+  lay(base.dc_resistance, over.dc_resistance);
+  lay(base.core_diameter, over.core_diameter);
+  lay(base.cable, over.cable);
+  if (over.temperature_coefficient && !over.material) {
+    base.material.reset();
+  }
+  return base;
+}
+
+// The conductor `keys` describe, checked as a whole; a fault of the whole
+// is reported at `table`, or at the key in it that does not fit. A library
+// conductor may lack the GMR its sources do not give (`gmr_optional`): a
+// line file that uses it gives one.
+Conductor conductor_from(std::string name, const ConductorKeys& keys, const toml::table& table,
+                         const std::string& where, bool gmr_optional = false) {
+  if (!keys.diameter) {
+    fail(table.source(), fmt::format("{} has no `diameter`: it is required", where));
+  }
+  if (keys.resistance && !keys.gmr && !gmr_optional) {
+    fail(table.source(), fmt::format("{} has neither `gmr` nor `reactance_1ft`: give one of them", where));
+  }
+  if (!keys.resistance && !keys.dc_resistance) {
+    fail(table.source(), fmt::format("{} has no `resistance`: give `resistance` (AC, with `gmr` or `reactance_1ft`) "
+                                     "or `dc_resistance` (with `core_diameter` for a steel core)",
+                                     where));
+  }
+  if (!keys.resistance && keys.gmr) {
+    fail(source_of(table, table.contains("gmr") ? "gmr" : "reactance_1ft"),
+         fmt::format("{} gives a GMR but no `resistance`: a conductor given by `dc_resistance` has neither; give "
+                     "`resistance` with it, or remove it",
+                     where));
+  }
+  if (keys.core_diameter && !keys.dc_resistance) {
+    fail(source_of(table, "core_diameter"),
+         fmt::format("{} gives `core_diameter` without `dc_resistance`: the core belongs to a conductor given by its "
+                     "DC resistance",
+                     where));
+  }
+  if (keys.core_diameter && !(*keys.core_diameter < *keys.diameter)) {
+    fail(source_of(table, "core_diameter"),
+         fmt::format("core_diameter {} is not smaller than the diameter {}: the conductor would have no aluminium",
+                     *keys.core_diameter, *keys.diameter));
+  }
+  Conductor conductor;
+  conductor.name = std::move(name);
+  conductor.resistance = keys.resistance.value_or(0.0);
+  conductor.gmr = keys.resistance ? keys.gmr.value_or(0.0) : 0.0;
+  conductor.diameter = *keys.diameter;
+  conductor.cable = keys.cable;
+  conductor.ampacity = keys.ampacity;
+  conductor.dc_resistance = keys.dc_resistance;
+  conductor.core_diameter = keys.core_diameter.value_or(0.0);
+  conductor.resistance_temperature = keys.resistance_temperature;
+  conductor.temperature_coefficient = keys.temperature_coefficient;
   return conductor;
 }
 
-Wire read_wire(const toml::table& table, int index, const std::map<std::string, int>& conductors) {
+// A line file's conductor: its own keys, or those of the library conductor
+// it starts `from` with its own laid over them.
+Conductor read_conductor(std::string name, const toml::table& table, const LineDescription& line,
+                         const Libraries& libraries) {
+  const std::string where = fmt::format("conductor \"{}\"", name);
+  ConductorKeys keys = read_conductor_keys(table, where, line, libraries, KeysIn::line_file);
+  if (const toml::node* from = table.get("from")) {
+    const std::string library_name = text(*from, "from");
+    const auto [found, library] = libraries.conductor(library_name);
+    if (found == nullptr) {
+      fail(from->source(), fmt::format("no conductor library has a conductor named \"{}\"{}; line-constants "
+                                       "--conductors lists them",
+                                       library_name, libraries.nearest(library_name, {})));
+    }
+    keys = overridden(converted(found->keys, library->units, line.units), keys);
+  } else if (keys.dc_resistance) {
+    for (const std::string_view ac_key : {"resistance", "gmr", "reactance_1ft"}) {
+      if (table.contains(ac_key)) {
+        fail(source_of(table, ac_key),
+             fmt::format("{} gives `dc_resistance` and `{}`: a conductor given by its DC resistance gives neither "
+                         "`resistance` nor `gmr` nor `reactance_1ft` (its internal impedance follows from the "
+                         "DC resistance)",
+                         where, ac_key));
+      }
+    }
+  }
+  return conductor_from(std::move(name), keys, table, where);
+}
+
+// Reads a library's [materials] and [conductors] from `root`.
+ConductorLibrary read_library(const toml::table& root, const std::string& file, bool built_in) {
+  check_keys(root, {"units", "conductors", "materials"}, "a conductor library");
+  ConductorLibrary library;
+  library.file = file;
+  if (const toml::node* units = root.get("units")) {
+    const std::string value = text(*units, "units");
+    if (value != "us" && value != "si") {
+      fail(units->source(),
+           fmt::format("units must be \"us\" (ft, in, per mile) or \"si\" (m, mm, per km), not \"{}\"", value));
+    }
+    library.units = value == "us" ? Units::us : Units::si;
+  }
+  if (const toml::node* materials = root.get("materials")) {
+    for (const auto& [name, node] : table_of(*materials, "materials")) {
+      const std::string where = fmt::format("material \"{}\"", name.str());
+      const toml::table& table = table_of(node, "materials." + std::string(name.str()));
+      check_keys(table, {"temperature_coefficient", "resistivity", "grade", "standard", "source"}, where);
+      required(table, "temperature_coefficient", where);
+      const auto coefficient = checked_number(table, "temperature_coefficient", temperature_coefficient_in_range,
+                                              "from 0 to 0.1 per K");
+      library.materials.push_back(Material{std::string(name.str()), *coefficient});
+    }
+  }
+  LineDescription in_units;
+  in_units.units = library.units;
+  const Libraries libraries({&library}, !built_in);
+  if (const toml::node* conductors = root.get("conductors")) {
+    for (const auto& [name, node] : table_of(*conductors, "conductors")) {
+      const std::string where = fmt::format("conductor \"{}\"", name.str());
+      const toml::table& table = table_of(node, fmt::format("conductors.\"{}\"", name.str()));
+      LibraryConductor conductor;
+      conductor.name = std::string(name.str());
+      conductor.keys = read_conductor_keys(table, where, in_units, libraries, KeysIn::library);
+      for (const auto& [key, field] : {std::pair{"code_word", &conductor.code_word},
+                                       std::pair{"family", &conductor.family}, std::pair{"source", &conductor.source}}) {
+        if (const toml::node* value = table.get(key)) {
+          *field = text(*value, key);
+        }
+      }
+      for (const std::string_view key : {"standard", "size", "stranding", "published", "notes"}) {
+        if (const toml::node* value = table.get(key)) {
+          (void)text(*value, key);
+        }
+      }
+      // The rules a line file's conductor meets, the engine's included.
+      LineDescription alone = in_units;
+      alone.conductors.push_back(conductor_from(conductor.name, conductor.keys, table, where, true));
+      const auto error = check_description(alone);
+      if (error && error->conductor == 0 && !(error->key == "gmr" && !conductor.keys.gmr)) {
+        fail(source_of(table, error->key), error->message);
+      }
+      library.conductors.push_back(std::move(conductor));
+    }
+  }
+  return library;
+}
+
+// The index of the conductor a wire names (the node of its name), among
+// the line's conductors; or a failure saying why there is none.
+using ConductorIndex = std::function<int(const std::string& name, const toml::node& node)>;
+
+Wire read_wire(const toml::table& table, int index, const ConductorIndex& conductor_index) {
   const std::string where = fmt::format("wire {}", index + 1);
   check_keys(table, {"phase", "conductor", "x", "y", "circuit", "bundle"}, where);
   Wire wire;
@@ -288,18 +601,7 @@ Wire read_wire(const toml::table& table, int index, const std::map<std::string, 
     wire.circuit = "1";
   }
   const toml::node& conductor_node = required(table, "conductor", where);
-  const std::string conductor = text(conductor_node, "conductor");
-  const auto found = conductors.find(conductor);
-  if (found == conductors.end()) {
-    std::string known;
-    for (const auto& [name, unused] : conductors) {
-      known += fmt::format("{}\"{}\"", known.empty() ? "" : ", ", name);
-    }
-    fail(conductor_node.source(),
-         fmt::format("unknown conductor \"{}\"; the file defines {}", conductor,
-                     known.empty() ? std::string("none (add a [conductors.\"NAME\"] table)") : known));
-  }
-  wire.conductor = found->second;
+  wire.conductor = conductor_index(text(conductor_node, "conductor"), conductor_node);
   wire.x = number(required(table, "x", where), "x");
   wire.y = number(required(table, "y", where), "y");
   if (const toml::node* bundle_node = table.get("bundle")) {
@@ -315,24 +617,70 @@ Wire read_wire(const toml::table& table, int index, const std::map<std::string, 
   return wire;
 }
 
-// The source of `key` in `table`, or of the table when it has no such key.
-// A dotted key ("cable.strands") is looked up in the sub-table it names.
-toml::source_region source_of(const toml::table& table, std::string_view key) {
-  if (const auto dot = key.find('.'); dot != std::string_view::npos) {
-    if (const toml::table* inner = table.get_as<toml::table>(key.substr(0, dot))) {
-      return source_of(*inner, key.substr(dot + 1));
-    }
+// `name` as seen from the directory of the file `file`: `name` itself when
+// it is absolute or `file` is standard input ("-") or has no directory.
+std::string beside(const std::string& file, const std::string& name) {
+#ifdef _WIN32
+  constexpr std::string_view separators = "/\\";
+  const bool absolute = name.find_first_of(separators) == 0 || (name.size() > 1 && name[1] == ':');
+#else
+  constexpr std::string_view separators = "/";
+  const bool absolute = name.rfind('/', 0) == 0;
+#endif
+  const std::size_t end = file.find_last_of(separators);
+  if (absolute || file == "-" || end == std::string::npos) {
+    return name;
   }
-  for (const auto& [name, node] : table) {
-    if (name.str() == key) {
-      return node.source();
-    }
-  }
-  return table.source();
+  return file.substr(0, end + 1) + name;
 }
 
-LineDescription read_description(const toml::table& root) {
-  check_keys(root, {"name", "units", "frequency", "earth_resistivity", "earth_model", "conductors", "wires"},
+// The conductor libraries a line file names in `library`, each relative to
+// the file's directory, read through `options.read_file`.
+std::vector<ConductorLibrary> read_libraries(const toml::table& root, const std::string& file,
+                                             const ReadOptions& options) {
+  std::vector<ConductorLibrary> libraries;
+  const toml::node* list = root.get("library");
+  if (list == nullptr) {
+    return libraries;
+  }
+  const auto* array = list->as_array();
+  if (array == nullptr) {
+    fail(list->source(), fmt::format("`library` must be an array of file names, not {}", type_name(*list)));
+  }
+  for (const toml::node& entry : *array) {
+    const std::string name = text(entry, "library");
+    if (!options.read_file) {
+      fail(entry.source(), fmt::format("cannot read the conductor library \"{}\": this reader reads no files", name));
+    }
+    const std::string path = beside(file, name);
+    std::string library_text;
+    if (!options.read_file(path, library_text)) {
+      fail(entry.source(), fmt::format("cannot read the conductor library \"{}\": {}", path, library_text));
+    }
+    auto read = read_conductor_library(library_text, path);
+    if (auto* error = std::get_if<ReadError>(&read)) {
+      throw BadFile{toml::source_position{static_cast<toml::source_index>(error->line),
+                                          static_cast<toml::source_index>(error->column)},
+                    error->message, error->file};
+    }
+    libraries.push_back(std::get<ConductorLibrary>(std::move(read)));
+  }
+  return libraries;
+}
+
+double line_temperature(const toml::node& node) {
+  const double value = number(node, "temperature");
+  if (!temperature_in_range(value)) {
+    fail(node.source(),
+         fmt::format("`temperature` must be a temperature in degrees C above -273.15 and at most 1000, not {}", value));
+  }
+  return value;
+}
+
+LineDescription read_description(const toml::table& root, const std::string& file, const ReadOptions& options) {
+  check_keys(root,
+             {"name", "units", "frequency", "earth_resistivity", "earth_model", "conductors", "wires", "temperature",
+              "skin_effect", "library"},
              "the line file");
   LineDescription line;
   if (const toml::node* name = root.get("name")) {
@@ -362,16 +710,79 @@ LineDescription read_description(const toml::table& root) {
     fail(source_of(root, "frequency"), *problem);
   }
 
+  if (const toml::node* temperature = root.get("temperature")) {
+    line.temperature = line_temperature(*temperature);
+  }
+  if (const toml::node* skin_effect = root.get("skin_effect")) {
+    const auto* flag = skin_effect->as_boolean();
+    if (flag == nullptr) {
+      fail(skin_effect->source(), fmt::format("`skin_effect` must be true or false, not {}", type_name(*skin_effect)));
+    }
+    line.skin_effect = flag->get();
+  }
+  if (options.temperature) {
+    line.temperature = options.temperature;
+  }
+  line.skin_effect = line.skin_effect || options.skin_effect;
+
+  // The file's own libraries, then the run's, then the built-in one.
+  const std::vector<ConductorLibrary> own_libraries = read_libraries(root, file, options);
+  std::vector<const ConductorLibrary*> searched;
+  searched.reserve(own_libraries.size() + options.libraries.size());
+  for (const ConductorLibrary& library : own_libraries) {
+    searched.push_back(&library);
+  }
+  searched.insert(searched.end(), options.libraries.begin(), options.libraries.end());
+  const Libraries libraries(std::move(searched), true);
+
   std::map<std::string, int> conductor_index;
   std::vector<toml::source_region> conductor_sources;
   if (const toml::node* conductors = root.get("conductors")) {
     for (const auto& [name, node] : table_of(*conductors, "conductors")) {
       const std::string where = fmt::format("conductors.\"{}\"", name.str());
-      line.conductors.push_back(read_conductor(std::string(name.str()), table_of(node, where), line));
+      line.conductors.push_back(read_conductor(std::string(name.str()), table_of(node, where), line, libraries));
       conductor_index.emplace(std::string(name.str()), static_cast<int>(line.conductors.size()) - 1);
       conductor_sources.push_back(name.source());
     }
   }
+  // A conductor the file does not define is a library's, taken in once
+  // however many wires name it (by name or code word); its faults are
+  // reported where the first wire names it.
+  std::map<const LibraryConductor*, int> library_index;
+  const ConductorIndex index_of = [&](const std::string& name, const toml::node& node) {
+    if (const auto found = conductor_index.find(name); found != conductor_index.end()) {
+      return found->second;
+    }
+    const auto [found, library] = libraries.conductor(name);
+    if (found == nullptr) {
+      std::vector<std::string> own;
+      std::string known;
+      for (const auto& [defined, unused] : conductor_index) {
+        own.push_back(defined);
+        known += fmt::format("{}\"{}\"", known.empty() ? "" : ", ", defined);
+      }
+      fail(node.source(),
+           fmt::format("unknown conductor \"{}\"; the file defines {}, and no conductor library has that name or "
+                       "code word{}; line-constants --conductors lists the libraries",
+                       name, known.empty() ? std::string("none (add a [conductors.\"NAME\"] table)") : known,
+                       libraries.nearest(name, own)));
+    }
+    if (const auto taken = library_index.find(found); taken != library_index.end()) {
+      return taken->second;
+    }
+    const ConductorKeys keys = converted(found->keys, library->units, line.units);
+    if (keys.resistance && !keys.gmr) {
+      fail(node.source(), fmt::format("the library conductor \"{}\" has no GMR (its sources give none): define "
+                                      "[conductors.\"{}\"] with from = \"{}\" and its `gmr`",
+                                      found->name, name, found->name));
+    }
+    const toml::table empty;
+    line.conductors.push_back(conductor_from(found->name, keys, empty, found->name));
+    conductor_sources.push_back(node.source());
+    const int index = static_cast<int>(line.conductors.size()) - 1;
+    library_index.emplace(found, index);
+    return index;
+  };
 
   const toml::node* wires_node = root.get("wires");
   if (wires_node == nullptr) {
@@ -388,7 +799,7 @@ LineDescription read_description(const toml::table& root) {
       fail(node.source(), fmt::format("the line has more than {} wires, the most it may have", kMaxWires));
     }
     const toml::table& table = table_of(node, "wires");
-    line.wires.push_back(read_wire(table, index, conductor_index));
+    line.wires.push_back(read_wire(table, index, index_of));
     wire_tables.push_back(&table);
   }
 
@@ -397,11 +808,14 @@ LineDescription read_description(const toml::table& root) {
       fail(source_of(*wire_tables[static_cast<std::size_t>(error->wire)], error->key), error->message);
     }
     if (error->conductor >= 0) {
-      const auto& conductor = table_of(*root.get("conductors"), "conductors");
-      const std::string& name = line.conductors[static_cast<std::size_t>(error->conductor)].name;
-      const toml::node* table = conductor.get(name);
-      fail(table != nullptr && table->is_table() ? source_of(*table->as_table(), error->key)
-                                                 : conductor_sources[static_cast<std::size_t>(error->conductor)],
+      // A conductor of the file: at the key of its table, or at the table;
+      // a library's: where the first wire names it.
+      const auto index = static_cast<std::size_t>(error->conductor);
+      const toml::table* conductors = root.get_as<toml::table>("conductors");
+      const toml::node* table = conductors != nullptr && index < conductor_index.size()
+                                    ? conductors->get(line.conductors[index].name)
+                                    : nullptr;
+      fail(table != nullptr && table->is_table() ? source_of(*table->as_table(), error->key) : conductor_sources[index],
            error->message);
     }
     fail(error->key == "wires" ? wires_node->source() : source_of(root, error->key), error->message);
@@ -411,7 +825,7 @@ LineDescription read_description(const toml::table& root) {
 
 }  // namespace
 
-std::variant<LineDescription, ReadError> read_line_file(std::string_view text, std::string_view file_name) {
+std::variant<ConductorLibrary, ReadError> read_conductor_library(std::string_view text, std::string_view file_name) {
   const std::string file(file_name);
   toml::parse_result parsed = toml::parse(text, file);
   if (!parsed) {
@@ -420,9 +834,26 @@ std::variant<LineDescription, ReadError> read_line_file(std::string_view text, s
                      fmt::format("not valid TOML: {}", error.description())};
   }
   try {
-    return read_description(parsed.table());
+    return read_library(parsed.table(), file, file == kBuiltInLibraryName);
   } catch (const BadFile& bad) {
     return ReadError{file, static_cast<int>(bad.where.line), static_cast<int>(bad.where.column), bad.message};
+  }
+}
+
+std::variant<LineDescription, ReadError> read_line_file(std::string_view text, std::string_view file_name,
+                                                        const ReadOptions& options) {
+  const std::string file(file_name);
+  toml::parse_result parsed = toml::parse(text, file);
+  if (!parsed) {
+    const toml::parse_error& error = parsed.error();
+    return ReadError{file, static_cast<int>(error.source().begin.line), static_cast<int>(error.source().begin.column),
+                     fmt::format("not valid TOML: {}", error.description())};
+  }
+  try {
+    return read_description(parsed.table(), file, options);
+  } catch (const BadFile& bad) {
+    return ReadError{bad.file.empty() ? file : bad.file, static_cast<int>(bad.where.line),
+                     static_cast<int>(bad.where.column), bad.message};
   }
 }
 

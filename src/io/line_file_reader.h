@@ -5,9 +5,12 @@
 #ifndef LINE_CONSTANTS_IO_LINE_FILE_READER_H
 #define LINE_CONSTANTS_IO_LINE_FILE_READER_H
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "line_description.h"
 
@@ -30,9 +33,27 @@ std::string error_text(const ReadError& error);
 // one line of standard error whatever they hold.
 std::string one_line(std::string_view text);
 
+struct ConductorLibrary;
+
+// What a run adds to a line file.
+struct ReadOptions {
+  std::optional<double> temperature;  // overrides the file's `temperature`
+  bool skin_effect = false;           // on whatever the file says
+  // Libraries (--library), searched after the file's own `library` files
+  // and before the built-in one. The caller keeps them.
+  std::vector<const ConductorLibrary*> libraries;
+  // Reads the library file at `path` (a file's `library` entry, joined to
+  // the directory of the line file) into `text`, or says why not in
+  // `text` and returns false. Without it a line file may name no library:
+  // the reader itself opens no file.
+  std::function<bool(const std::string& path, std::string& text)> read_file;
+};
+
 // The description in `text`, read from a file called `file_name`, checked
-// as the engine checks it; or the first thing wrong with it.
-std::variant<LineDescription, ReadError> read_line_file(std::string_view text, std::string_view file_name);
+// as the engine checks it; or the first thing wrong with it, in that file
+// or in a conductor library it uses.
+std::variant<LineDescription, ReadError> read_line_file(std::string_view text, std::string_view file_name,
+                                                        const ReadOptions& options = {});
 
 }  // namespace line_constants
 

@@ -105,6 +105,10 @@ void header(std::string& out, const LineReport& report) {
                        line.units == Units::us ? "us" : "si", length, length, number_text(line.frequency),
                        number_text(line.earth_resistivity));
   line_constants::line(out, FMT_COMPILE("earth model: {}"), earth_model_name(line.earth_model));
+  if (line.temperature) {
+    line_constants::line(out, FMT_COMPILE("conductor temperature: {} C (every resistance corrected to it)"),
+                         number_text(*line.temperature));
+  }
 }
 
 void summary(std::string& out, const LineReport& report) {

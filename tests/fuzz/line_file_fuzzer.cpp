@@ -77,11 +77,13 @@ bool has_non_finite_word(std::string_view text) {
 }
 
 // JSON numbers that are not finite are written as null: the only nulls of
-// the document are the circuits of neutral wires.
+// the document are the circuits of neutral wires and a temperature not given.
 bool has_null_number(std::string_view json) {
-  constexpr std::string_view kNeutralCircuit = "\"circuit\":";
+  const auto after = [json](std::size_t at, std::string_view key) {
+    return at >= key.size() && json.substr(at - key.size(), key.size()) == key;
+  };
   for (std::size_t at = json.find("null"); at != std::string_view::npos; at = json.find("null", at + 1)) {
-    if (at < kNeutralCircuit.size() || json.substr(at - kNeutralCircuit.size(), kNeutralCircuit.size()) != kNeutralCircuit) {
+    if (!after(at, "\"circuit\":") && !after(at, "\"temperature\":")) {
       return true;
     }
   }
@@ -191,8 +193,32 @@ void write_everything(const std::vector<LineReport>& reports) {
 #endif
 }
 
+// Every conductor library a line file names is this text: the target reads
+// no file, whatever path the bytes give.
+constexpr std::string_view kLibrary = R"(units = "si"
+[materials.fuzzium]
+temperature_coefficient = 0.004
+[conductors."Fuzz 1"]
+code_word = "Fuzz"
+resistance = 0.1
+resistance_temperature = 50
+gmr = 8.0
+diameter = 20.0
+material = "fuzzium"
+[conductors."Fuzz DC"]
+dc_resistance = 0.09
+core_diameter = 5.0
+diameter = 20.0
+material = "copper"
+)";
+
 void run(std::string_view bytes) {
-  auto read = read_line_file(bytes, kFileName);
+  ReadOptions options;
+  options.read_file = [](const std::string& /*path*/, std::string& text) {
+    text = kLibrary;
+    return true;
+  };
+  auto read = read_line_file(bytes, kFileName, options);
   if (const auto* error = std::get_if<ReadError>(&read)) {
     require_one_line(error_text(*error));
     return;

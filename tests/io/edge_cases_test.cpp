@@ -41,7 +41,8 @@ void expect_finite_numbers(const nlohmann::json& value, const std::string& where
     }
   } else if (value.is_object()) {
     for (const auto& [key, element] : value.items()) {
-      if (key != "wires" && key != "phase_order") {  // their nulls are circuits of neutrals
+      // The nulls of wires and phase_order are circuits of neutrals; a null temperature is one not given.
+      if (key != "wires" && key != "phase_order" && !(key == "temperature" && element.is_null())) {
         expect_finite_numbers(element, where + "." + key);
       }
     }
