@@ -253,6 +253,7 @@ const BadLineFile kBadLineFiles[] = {
     {"bad-bundle-count-13.toml", 19, 20, "`count` must be from 1 to 12, not 13"},
     {"bad-bundle-count-zero.toml", 19, 20, "`count` must be from 1 to 12, not 0"},
     // The spacing, not the bundle's opening brace (19:10): the message is about the spacing.
+    {"bad-ampacity-zero.toml", 8, 12, "`ampacity` is a current rating in A and must be > 0, not 0"},
     {"bad-bundle-spacing-too-small.toml", 19, 33, "bundle spacing 0.5 is not larger than the conductor's diameter 0.927"},
     {"bad-cable-above-ground.toml", 32, 5, "is a cable: y is minus its depth below ground and must be negative, not 4"},
     {"bad-cable-kind.toml", 16, 8, "cable kind must be \"concentric-neutral\" or \"tape-shield\", not \"coaxial\""},
@@ -306,7 +307,7 @@ TEST_P(BadLineFileTest, IsRefusedAtItsPlaceWithNothingWritten) {
   const ScratchDirectory directory;
   const fs::path output = directory / "result.txt";
   std::ofstream(output) << "previous result\n";
-  for (const char* format : {"text", "json", "csv"}) {
+  for (const char* format : {"text", "json", "csv", "opendss", "pandapower", "cim"}) {
     for (const bool to_file : {false, true}) {
       SCOPED_TRACE(std::string(format) + (to_file ? " -o" : " to standard output"));
       std::vector<std::string> args = {"--format", format, file};

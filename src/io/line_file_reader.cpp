@@ -233,7 +233,7 @@ Cable read_cable(const toml::table& table, std::string_view where) {
 
 Conductor read_conductor(std::string name, const toml::table& table, const LineDescription& line) {
   const std::string where = fmt::format("conductor \"{}\"", name);
-  check_keys(table, {"resistance", "gmr", "reactance_1ft", "diameter", "cable"}, where);
+  check_keys(table, {"resistance", "gmr", "reactance_1ft", "diameter", "cable", "ampacity"}, where);
   Conductor conductor;
   conductor.name = std::move(name);
   conductor.resistance = number(required(table, "resistance", where), "resistance");
@@ -259,6 +259,13 @@ Conductor read_conductor(std::string name, const toml::table& table, const LineD
     }
   } else {
     fail(table.source(), fmt::format("{} has neither `gmr` nor `reactance_1ft`: give one of them", where));
+  }
+  if (const toml::node* ampacity = table.get("ampacity")) {
+    conductor.ampacity = number(*ampacity, "ampacity");
+    if (!(*conductor.ampacity > 0.0)) {
+      fail(ampacity->source(), fmt::format("`ampacity` is a current rating in A and must be > 0, not {}",
+                                           *conductor.ampacity));
+    }
   }
   if (const toml::node* cable = table.get("cable")) {
     conductor.cable = read_cable(table_of(*cable, "cable"), where + "'s cable");
