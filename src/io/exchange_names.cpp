@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "line_file_reader.h"
+
 namespace line_constants {
 
 std::string exchange_id(std::string_view file) {
@@ -33,9 +35,9 @@ std::optional<FormatError> exchange_id_clash(const std::vector<LineReport>& repo
     const std::string id = exchange_id(reports[i].file);
     for (std::size_t j = 0; j < i; ++j) {
       if (exchange_id(reports[j].file) == id) {
-        return FormatError{fmt::format("{} and {} would both be named \"{}\" (a line's name is its file's name "
-                                       "without the extension): rename one of the files",
-                                       reports[j].file, reports[i].file, id)};
+        return FormatError{one_line(fmt::format("{} and {} would both be named \"{}\" (a line's name is its file's "
+                                                "name without the extension): rename one of the files",
+                                                reports[j].file, reports[i].file, id))};
       }
     }
   }
