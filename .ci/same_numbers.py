@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Compares two outputs of line-constants, JSON or CSV, number by number.
+"""Compares two outputs of line-constants, JSON, CSV, an OpenDSS script (.dss)
+or a CIM document (.xml), number by number.
 
     same_numbers.py EXPECTED ACTUAL [TOLERANCE]
 
@@ -11,10 +12,19 @@ the matrix they belong to: an element that is zero in exact arithmetic
 rounding noise of the matrix's size, and only that size says how close two
 builds should be. Prints every disagreement, the first 20 in full; exits 1
 if there is one.
+
+A pandapower file (*.pandapower.json) holds one circuit's values in each
+object: impedances are compared within the tolerance of the largest
+impedance there, admittances of the largest admittance. An OpenDSS script
+is compared as text, each parenthesised matrix number by number; a CIM
+document as text, each property's number within the tolerance of the
+largest impedance or admittance (by the property's name) in the document.
+Line ends (LF or CR LF) do not matter there.
 """
 import csv
 import json
 import math
+import re
 import sys
 
 
@@ -71,6 +81,45 @@ class Comparison:
         elif expected != actual:
             self.faults.append(f"{where}: {expected!r} against {actual!r}")
 
+    def records(self, expected, actual):
+        """pandapower standard types: one object of scalars per circuit."""
+        if not isinstance(expected, dict) or not isinstance(actual, dict) or list(expected) != list(actual):
+            self.faults.append(f"type names {list(expected)!r:.80} against {list(actual)!r:.80}")
+            return
+        for name, e_type in expected.items():
+            a_type = actual[name]
+            if not isinstance(e_type, dict) or not isinstance(a_type, dict) or list(e_type) != list(a_type):
+                self.faults.append(f"{name}: keys {e_type!r:.80} against {a_type!r:.80}")
+                continue
+            scales = {}
+            for key, value in e_type.items():
+                if isinstance(value, (int, float)) and not isinstance(value, bool):
+                    scales[pandapower_unit(key)] = max(scales.get(pandapower_unit(key), 0.0), abs(value))
+            for key in e_type:
+                self.json(e_type[key], a_type[key], scales.get(pandapower_unit(key), 0.0), f"{name}.{key}")
+
+    def text(self, expected, actual, numbers):
+        """Text whose numbers `numbers(text)` finds: (start, end, value, group) for each."""
+        e_found, a_found = numbers(expected), numbers(actual)
+        e_rest = [expected[0 if i == 0 else e_found[i - 1][1]:f[0]] for i, f in enumerate(e_found)]
+        a_rest = [actual[0 if i == 0 else a_found[i - 1][1]:f[0]] for i, f in enumerate(a_found)]
+        e_rest.append(expected[e_found[-1][1] if e_found else 0:])
+        a_rest.append(actual[a_found[-1][1] if a_found else 0:])
+        if e_rest != a_rest:
+            for e, a in zip(e_rest, a_rest):
+                if e != a:
+                    first = next((i for i, (x, y) in enumerate(zip(e, a)) if x != y), min(len(e), len(a)))
+                    start = max(0, first - 30)
+                    self.faults.append(f"text {e[start:first + 30]!r} against {a[start:first + 30]!r}")
+                    return
+            self.faults.append(f"{len(e_found)} numbers against {len(a_found)}")
+            return
+        scales = {}
+        for _, _, value, group in e_found:
+            scales[group] = max(scales.get(group, 0.0), abs(value))
+        for i, (e, a) in enumerate(zip(e_found, a_found)):
+            self.numbers(e[2], a[2], scales[e[3]], f"number {i + 1} ({e[3]})")
+
     def csv(self, expected, actual):
         if len(expected) != len(actual):
             self.faults.append(f"{len(expected)} rows against {len(actual)}")
@@ -100,6 +149,42 @@ class Comparison:
                     self.numbers(e_value, a_value, scales.get(key, 0.0), where)
 
 
+def pandapower_unit(key):
+    """What a pandapower value is measured in: ohm, admittance, or itself."""
+    if "_ohm_" in key:
+        return "impedance"
+    if "_nf_" in key or "_us_" in key:
+        return "admittance"
+    return key
+
+
+NUMBER = r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?"
+
+
+def opendss_numbers(text):
+    """The numbers of each parenthesised matrix, the matrix its group."""
+    found = []
+    for m, matrix in enumerate(re.finditer(r"\(([^()]*)\)", text)):
+        for number in re.finditer(NUMBER, matrix.group(1)):
+            found.append((matrix.start(1) + number.start(), matrix.start(1) + number.end(),
+                          float(number.group()), f"matrix {m + 1}"))
+    return found
+
+
+CIM_UNITS = {"r": "impedance", "x": "impedance", "r0": "impedance", "x0": "impedance",
+             "b": "admittance", "bch": "admittance", "gch": "admittance", "b0ch": "admittance",
+             "g0ch": "admittance"}
+
+
+def cim_numbers(text):
+    """The numbers of impedance and admittance properties, grouped by unit."""
+    found = []
+    for m in re.finditer(r"<cim:\w+\.(\w+)>(" + NUMBER + r")</cim:", text):
+        if m.group(1) in CIM_UNITS:
+            found.append((m.start(2), m.end(2), float(m.group(2)), CIM_UNITS[m.group(1)]))
+    return found
+
+
 def as_number(cell):
     try:
         return float(cell)
@@ -115,6 +200,11 @@ def main():
     with open(expected_path, newline="") as e, open(actual_path, newline="") as a:
         if expected_path.endswith(".csv"):
             comparison.csv(list(csv.reader(e)), list(csv.reader(a)))
+        elif expected_path.endswith((".dss", ".xml")):
+            numbers = opendss_numbers if expected_path.endswith(".dss") else cim_numbers
+            comparison.text(e.read().replace("\r\n", "\n"), a.read().replace("\r\n", "\n"), numbers)
+        elif expected_path.endswith(".pandapower.json"):
+            comparison.records(json.load(e), json.load(a))
         else:
             comparison.json(json.load(e), json.load(a))
     for fault in comparison.faults[:20]:

@@ -1,6 +1,7 @@
 # Targets of line-constants:
 #   line_constants_engine  the engine: a line description in, matrices out (Eigen)
-#   line_constants_io      line files in (toml++), text, JSON and CSV out (fmt, nlohmann-json)
+#   line_constants_io      line files in (toml++), text, JSON, CSV, OpenDSS, pandapower and CIM out (fmt,
+#                          nlohmann-json, Boost.Uuid)
 #   line-constants         the command line (CLI11)
 find_package(Eigen3 3.3 REQUIRED NO_MODULE)
 find_package(tomlplusplus 3 REQUIRED)
@@ -81,19 +82,23 @@ add_custom_command(
 
 add_library(line_constants_io STATIC
   ${conductor_library_source}
+  src/io/cim_writer.cpp
   src/io/conductor_library.cpp
   src/io/conductor_listing.cpp
   src/io/csv_writer.cpp
+  src/io/exchange_names.cpp
   src/io/json_writer.cpp
   src/io/line_file_reader.cpp
+  src/io/opendss_writer.cpp
   src/io/output_file.cpp
+  src/io/pandapower_writer.cpp
   src/io/svg_writer.cpp
   src/io/text_writer.cpp)
 target_include_directories(line_constants_io PUBLIC src/io)
 target_link_libraries(line_constants_io
   PUBLIC line_constants_engine
   PRIVATE line_constants_toml fmt::fmt-header-only nlohmann_json::nlohmann_json line_constants_warnings
-    line_constants_sections)
+    line_constants_sections Boost::headers)
 
 add_executable(line-constants src/line_constants_main.cpp)
 target_link_libraries(line-constants PRIVATE line_constants_io CLI11::CLI11 fmt::fmt-header-only

@@ -11,22 +11,27 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "cim_writer.h"
 #include "conductor_library.h"
 #include "conductor_listing.h"
 #include "csv_writer.h"
 #include "json_writer.h"
 #include "line_constants.h"
 #include "line_file_reader.h"
+#include "opendss_writer.h"
 #include "output_file.h"
+#include "pandapower_writer.h"
 #include "svg_writer.h"
 #include "text_writer.h"
 
@@ -228,7 +233,20 @@ std::variant<std::vector<LineReport>, Failure> evaluate(const Options& options, 
   return reports;
 }
 
+// The formats a simulator reads: one set of constants per line, at one frequency.
+constexpr std::string_view kSimulatorFormats[] = {"opendss", "pandapower", "cim"};
+
 std::variant<std::string, Failure> render(const Options& options, bool sweep, const std::vector<LineReport>& reports) {
+  if (std::find(std::begin(kSimulatorFormats), std::end(kSimulatorFormats), options.format) !=
+      std::end(kSimulatorFormats)) {
+    auto written = options.format == "opendss"      ? write_opendss(reports)
+                   : options.format == "pandapower" ? write_pandapower(reports)
+                                                    : write_cim(reports);
+    if (auto* error = std::get_if<FormatError>(&written)) {
+      return Failure{error->message};
+    }
+    return std::get<std::string>(std::move(written));
+  }
   if (options.format == "json") {
     return write_json(reports, sweep);
   }
@@ -340,8 +358,10 @@ int command_line(int argc, char** argv) {
     models.emplace_back(earth_model_name(model));
   }
   app.add_option("FILE", options.files, "line files; \"-\" reads standard input");
-  app.add_option("--format", options.format, "text (default) for people, json for programs, csv for spreadsheets")
-      ->check(CLI::IsMember({"text", "json", "csv"}));
+  app.add_option("--format", options.format,
+                 "text (default) for people, json for programs, csv for spreadsheets; opendss (LineCodes), "
+                 "pandapower (line standard types) or cim (CIM100 RDF/XML) for simulators")
+      ->check(CLI::IsMember({"text", "json", "csv", "opendss", "pandapower", "cim"}));
   app.add_option("--earth", options.earth, "earth-return model, overriding the file's: " + model_list())
       ->check(CLI::IsMember(models));
   app.add_option("--frequency", options.frequency, "evaluate at this frequency (Hz) instead of the file's")
@@ -408,6 +428,14 @@ int command_line(int argc, char** argv) {
   }
   if (!options.svg.empty() && options.files.size() != 1) {
     std::fprintf(stderr, "line-constants: --svg draws one line: give one FILE with it\n");
+    return kBadInput;
+  }
+  if (!options.sweep.empty() && std::find(std::begin(kSimulatorFormats), std::end(kSimulatorFormats),
+                                          options.format) != std::end(kSimulatorFormats)) {
+    std::fprintf(stderr,
+                 "line-constants: --format %s describes a line at one frequency and --sweep gives many: give "
+                 "--frequency HZ instead, or sweep with --format text, json or csv\n",
+                 options.format.c_str());
     return kBadInput;
   }
   if (options.frequency && !options.sweep.empty()) {

@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -317,7 +318,7 @@ TEST_P(BadLineFileTest, IsRefusedAtItsPlaceWithNothingWritten) {
   const ScratchDirectory directory;
   const fs::path output = directory / "result.txt";
   std::ofstream(output) << "previous result\n";
-  for (const char* format : {"text", "json", "csv"}) {
+  for (const char* format : {"text", "json", "csv", "opendss", "pandapower", "cim"}) {
     for (const bool to_file : {false, true}) {
       SCOPED_TRACE(std::string(format) + (to_file ? " -o" : " to standard output"));
       std::vector<std::string> args = {"--format", format, file};
@@ -804,11 +805,95 @@ TEST(LineConstantsProgram, FeederConductorsByNameGiveTheSameResults) {
   }
 }
 
+// --- Simulator formats ----------------------------------------------------------------
+
+TEST(LineConstantsSimulatorFormats, FollowTheOverridesAndGiveTheSameBytesEachRun) {
+  const ProgramRun opendss =
+      run({"--format", "opendss", "--frequency", "50", "--earth", "deri", example("ieee13-601.toml")});
+  ASSERT_EQ(opendss.status, 0) << opendss;
+  EXPECT_NE(opendss.out.find(", earth model deri, 50 Hz, 100 ohm-m\nNew LineCode.ieee13-601 nphases=3 basefreq=50 "
+                             "units=mi rmatrix=("),
+            std::string::npos)
+      << opendss.out;
+  const ProgramRun at_60 = run({"--format", "opendss", example("ieee13-601.toml")});
+  EXPECT_NE(opendss.out.substr(opendss.out.find("rmatrix")), at_60.out.substr(at_60.out.find("rmatrix")));
+
+  const ScratchDirectory directory;
+  std::vector<std::string> args = {"--format", "cim", "-o", (directory / "first.xml").string()};
+  for (const auto& entry : fs::directory_iterator(EXAMPLES_DIR)) {
+    if (entry.path().extension() == ".toml") {
+      args.push_back(entry.path().string());
+    }
+  }
+  ASSERT_EQ(run(args).status, 0);
+  args[3] = (directory / "second.xml").string();
+  ASSERT_EQ(run(args).status, 0);
+  EXPECT_EQ(contents(directory / "first.xml"), contents(directory / "second.xml"));
+  EXPECT_EQ(std::system((std::string(XMLLINT_PATH) + " --noout '" + (directory / "first.xml").string() + "'").c_str()),
+            0);
+  // Another frequency gives other values: other mRIDs.
+  const auto first_mrid = [](const std::string& document) {
+    const std::size_t start = document.find("<cim:IdentifiedObject.mRID>");
+    return start == std::string::npos ? std::string() : document.substr(start, 27 + 36);
+  };
+  const std::string at_60_mrid = first_mrid(run({"--format", "cim", example("ieee13-601.toml")}).out);
+  EXPECT_EQ(at_60_mrid.size(), 63U);
+  EXPECT_NE(first_mrid(run({"--format", "cim", "--frequency", "50", example("ieee13-601.toml")}).out), at_60_mrid);
+}
+
+// What a format cannot express, or a usage it does not fit: status 2, one
+// line that says why, nothing written, an -o file left as it was.
+TEST(LineConstantsSimulatorFormats, RefuseWhatTheyCannotExpressWithNothingWritten) {
+  const ScratchDirectory directory;
+  const fs::path output = directory / "types.json";
+  std::ofstream(output) << "previous\n";
+  fs::create_directory(directory / "copy");
+  fs::copy_file(example("ieee13-601.toml"), directory / "copy" / "ieee13-601.toml");
+  const std::string copy = (directory / "copy" / "ieee13-601.toml").string();
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"--format", "pandapower", example("tape-shield-lateral.toml")},
+       example("tape-shield-lateral.toml") + ": a pandapower line type is a three-phase circuit, and this line has "
+                                             "none (a circuit needs wires of phase a, b and c)"},
+      {{"--format", "pandapower", example("ieee13-601.toml"), example("double-circuit.toml")},
+       example("double-circuit.toml") + ": conductor \"phase\" has no ampacity, and a pandapower line type needs "
+                                        "its max_i_ka: give the conductor `ampacity` (A)"},
+      {{"--format", "pandapower", example("ieee13-601.toml"), copy},
+       example("ieee13-601.toml") + " and " + copy + " would both be named \"ieee13-601\""},
+      {{"--format", "opendss", example("ieee13-601.toml"), copy}, " would both be named \"ieee13-601\""},
+      {{"--format", "cim", example("ieee13-601.toml"), copy}, " would both be named \"ieee13-601\""},
+      {{"--format", "opendss", "--sweep", "1:1e3:4", example("ieee13-601.toml")},
+       "--format opendss describes a line at one frequency and --sweep gives many"},
+      {{"--format", "pandapower", "--sweep", "1:1e3:4", example("ieee13-601.toml")},
+       "--format pandapower describes a line at one frequency"},
+      {{"--format", "cim", "--sweep", "1:1e3:4", example("ieee13-601.toml")},
+       "--format cim describes a line at one frequency"},
+  };
+  for (const auto& c : cases) {
+    for (const bool to_file : {false, true}) {
+      std::vector<std::string> args = c.args;
+      if (to_file) {
+        args.insert(args.begin(), {"-o", output.string()});
+      }
+      const ProgramRun result = run(args);
+      SCOPED_TRACE(c.args[1] + (to_file ? " -o" : ""));
+      EXPECT_EQ(result.status, 2) << result;
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err.rfind("line-constants: ", 0), 0U) << result.err;
+      EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+      EXPECT_EQ(contents(output), "previous\n");
+    }
+  }
+}
+
 TEST(LineConstantsProgram, HelpAndVersion) {
   const ProgramRun help = run({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--format", "--earth", "--frequency", "--sweep", "--output", "carson-exact",
-                             "--temperature", "--skin-effect", "--library", "--conductors",
+  for (const char* option : {"--format", "opendss", "pandapower", "cim", "--earth", "--frequency", "--sweep",
+                             "--output", "carson-exact", "--temperature", "--skin-effect", "--library", "--conductors",
                              "taken as the file gives them at every frequency"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }

@@ -17,10 +17,13 @@
 #include <variant>
 #include <vector>
 
+#include "cim_writer.h"
 #include "csv_writer.h"
 #include "json_writer.h"
 #include "line_constants.h"
 #include "line_file_reader.h"
+#include "opendss_writer.h"
+#include "pandapower_writer.h"
 #include "text_writer.h"
 #if LINE_CONSTANTS_FUZZ_SVG
 #include "svg_writer.h"
@@ -157,16 +160,34 @@ void require_finite_numbers(const std::string& text, bool json) {
   require(!json || !has_null_number(text), "a JSON output with a number that is not finite", text);
 }
 
-// What a run writes for one line (text, JSON, CSV, the drawing), and for a
-// sweep of several (their summaries in text and CSV, a JSON array). A name
+// The simulator formats of one line: the OpenDSS script and the CIM
+// document always, the pandapower types or one line saying why not. Their
+// numbers are checked as the other outputs' are.
+void write_simulator_formats(const LineReport& report, bool check_numbers) {
+  const std::vector<LineReport> one = {report};
+  for (const auto write : {write_opendss, write_cim, write_pandapower}) {
+    const auto output = write(one);
+    if (const auto* error = std::get_if<FormatError>(&output)) {
+      require(write == write_pandapower, "a simulator format refused a line", error->message);
+      require_one_line(error->message);
+    } else if (check_numbers) {
+      require_finite_numbers(std::get<std::string>(output), write == write_pandapower);
+    }
+  }
+}
+
+// What a run writes for one line (text, JSON, CSV, the simulator formats,
+// the drawing), and for a sweep of several (their summaries in text and CSV, a JSON array). A name
 // the file chose is written as it is, so that the writers meet every name;
 // a name that might read as "nan" is replaced before numbers are checked.
 void write_everything(const std::vector<LineReport>& reports) {
   for (const LineReport& report : reports) {
     const std::vector<LineReport> one = {report};
     const std::string outputs[] = {write_text(one), write_csv(one), write_json(one, false)};
+    write_simulator_formats(report, !has_number_like_names(report));
     if (has_number_like_names(report)) {
       const std::vector<LineReport> plain = {with_plain_names(report)};
+      write_simulator_formats(plain.front(), true);
       require_finite_numbers(write_text(plain), false);
       require_finite_numbers(write_csv(plain), false);
       require_finite_numbers(write_json(plain, false), true);

@@ -1,0 +1,68 @@
+#include "exchange_names.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "line_file_reader.h"
+
+namespace line_constants {
+
+std::string exchange_id(std::string_view file) {
+  const std::size_t slash = file.find_last_of("/\\");
+  std::string_view name = slash == std::string_view::npos ? file : file.substr(slash + 1);
+  if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos && dot > 0) {
+    name = name.substr(0, dot);
+  }
+  std::string id;
+  bool in_multibyte = false;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    // A character of several UTF-8 bytes becomes one `_`.
+    if (in_multibyte && (byte & 0xC0) == 0x80) {
+      continue;
+    }
+    in_multibyte = byte >= 0x80;
+    const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                      c == '-' || c == '.';
+    id += kept ? c : '_';
+  }
+  return id.empty() ? std::string("_") : id;
+}
+
+std::optional<FormatError> exchange_id_clash(const std::vector<LineReport>& reports) {
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    const std::string id = exchange_id(reports[i].file);
+    for (std::size_t j = 0; j < i; ++j) {
+      if (exchange_id(reports[j].file) == id) {
+        return FormatError{one_line(fmt::format("{} and {} would both be named \"{}\" (a line's name is its file's "
+                                                "name without the extension): rename one of the files",
+                                                reports[j].file, reports[i].file, id))};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+std::string circuit_exchange_name(const std::string& id, const LineConstants& constants,
+                                  const CircuitSequence& circuit) {
+  return constants.circuits.size() == 1 ? id : id + " circuit " + circuit.name;
+}
+
+std::optional<double> phase_ampacity(const LineDescription& line, const std::string& only_circuit) {
+  std::optional<double> smallest;
+  for (const Wire& wire : line.wires) {
+    if (wire.phase == 'n' || (!only_circuit.empty() && wire.circuit != only_circuit)) {
+      continue;
+    }
+    const auto& ampacity = line.conductors[static_cast<std::size_t>(wire.conductor)].ampacity;
+    if (!ampacity) {
+      return std::nullopt;
+    }
+    const double rating = *ampacity * wire.bundle.count;
+    smallest = smallest ? std::min(*smallest, rating) : rating;
+  }
+  return smallest;
+}
+
+}  // namespace line_constants

@@ -1,0 +1,42 @@
+// What the simulator formats (OpenDSS, pandapower, CIM) call each line and
+// each of its circuits, and the one way writing them can fail: two line
+// files that would get the same name.
+#ifndef LINE_CONSTANTS_IO_EXCHANGE_NAMES_H
+#define LINE_CONSTANTS_IO_EXCHANGE_NAMES_H
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "line_report.h"
+
+namespace line_constants {
+
+// Why an output cannot be written for these reports (a bad input, exit 2).
+struct FormatError {
+  std::string message;
+};
+
+// A line's ID: its file's name without directory and extension, every
+// character other than a letter, digit, `_`, `-` or `.` replaced by `_`
+// ("examples/ieee13-601.toml" -> "ieee13-601", "my line.toml" -> "my_line").
+std::string exchange_id(std::string_view file);
+
+// The error naming the first two reports whose files give the same ID, if
+// any: each ID names one object of the output.
+std::optional<FormatError> exchange_id_clash(const std::vector<LineReport>& reports);
+
+// The name of a three-phase circuit's sequence values: the ID for a line
+// with one such circuit, "ID circuit C" for several.
+std::string circuit_exchange_name(const std::string& id, const LineConstants& constants,
+                                  const CircuitSequence& circuit);
+
+// The smallest current rating of the given wires' phase conductors, each
+// times its bundle's count (A); none when one of them has no ampacity. A
+// wire whose `circuit` is not `only_circuit` is skipped, unless that is empty.
+std::optional<double> phase_ampacity(const LineDescription& line, const std::string& only_circuit = {});
+
+}  // namespace line_constants
+
+#endif

@@ -1,0 +1,80 @@
+#include "pandapower_writer.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "line_file_reader.h"
+#include "physical_constants.h"
+
+namespace line_constants {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The first phase conductor of `circuit` without an ampacity, if any.
+const Conductor* unrated_conductor(const LineDescription& line, const std::string& circuit) {
+  for (const Wire& wire : line.wires) {
+    const Conductor& conductor = line.conductors[static_cast<std::size_t>(wire.conductor)];
+    if (wire.circuit == circuit && wire.phase != 'n' && !conductor.ampacity) {
+      return &conductor;
+    }
+  }
+  return nullptr;
+}
+
+bool is_cable(const LineDescription& line, const std::string& circuit) {
+  for (const Wire& wire : line.wires) {
+    if (wire.circuit == circuit && line.conductors[static_cast<std::size_t>(wire.conductor)].cable) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::variant<std::string, FormatError> write_pandapower(const std::vector<LineReport>& reports) {
+  if (auto clash = exchange_id_clash(reports)) {
+    return *std::move(clash);
+  }
+  Json types = Json::object();
+  for (const LineReport& report : reports) {
+    const LineDescription& line = report.description;
+    const LineConstants& constants = report.constants;
+    if (constants.circuits.empty()) {
+      return FormatError{one_line(fmt::format("{}: a pandapower line type is a three-phase circuit, and this line "
+                                              "has none (a circuit needs wires of phase a, b and c): use --format "
+                                              "opendss or cim",
+                                              report.file))};
+    }
+    // Per length unit to per km; admittances from uS to nF and uS.
+    const double per_km = 1000.0 / unit_scale(line.units).length_unit;
+    const double nanofarad_per_microsiemens = 1e3 / (2.0 * kPi * line.frequency);
+    const std::string id = exchange_id(report.file);
+    for (const CircuitSequence& circuit : constants.circuits) {
+      if (const Conductor* unrated = unrated_conductor(line, circuit.name)) {
+        return FormatError{one_line(fmt::format("{}: conductor \"{}\" has no ampacity, and a pandapower line type "
+                                                "needs its max_i_ka: give the conductor `ampacity` (A)",
+                                                report.file, unrated->name))};
+      }
+      Json type;
+      type["r_ohm_per_km"] = circuit.z1.real() * per_km;
+      type["x_ohm_per_km"] = circuit.z1.imag() * per_km;
+      type["c_nf_per_km"] = circuit.y1.imag() * nanofarad_per_microsiemens * per_km;
+      type["g_us_per_km"] = circuit.y1.real() * per_km;
+      type["r0_ohm_per_km"] = circuit.z0.real() * per_km;
+      type["x0_ohm_per_km"] = circuit.z0.imag() * per_km;
+      type["c0_nf_per_km"] = circuit.y0.imag() * nanofarad_per_microsiemens * per_km;
+      type["g0_us_per_km"] = circuit.y0.real() * per_km;
+      type["max_i_ka"] = *phase_ampacity(line, circuit.name) / 1000.0;
+      type["type"] = is_cable(line, circuit.name) ? "cs" : "ol";
+      types[circuit_exchange_name(id, constants, circuit)] = std::move(type);
+    }
+  }
+  // Circuit names come from the line file (UTF-8); a stray byte becomes
+  // U+FFFD rather than an exception.
+  return types.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace line_constants
