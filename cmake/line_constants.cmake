@@ -1,6 +1,6 @@
 # Targets of line-constants:
 #   line_constants_engine  the engine: a line description in, matrices out (Eigen)
-#   line_constants_io      line files in (toml++), text, JSON and CSV out (fmt, nlohmann-json)
+#   line_constants_io      line files in (toml++) and OpenDSS scripts, text, JSON and CSV out (fmt, nlohmann-json)
 #   line-constants         the command line (CLI11)
 find_package(Eigen3 3.3 REQUIRED NO_MODULE)
 find_package(tomlplusplus 3 REQUIRED)
@@ -69,6 +69,8 @@ add_library(line_constants_io STATIC
   src/io/csv_writer.cpp
   src/io/json_writer.cpp
   src/io/line_file_reader.cpp
+  src/io/opendss_reader.cpp
+  src/io/opendss_script.cpp
   src/io/output_file.cpp
   src/io/svg_writer.cpp
   src/io/text_writer.cpp)
