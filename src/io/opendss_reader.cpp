@@ -580,11 +580,12 @@ void ScriptReader::define(const opendss::Command& command, int file, bool edit) 
       }
     });
   } else if (id == ClassId::line_geometry || id == ClassId::line) {
-    const auto [found, added] = line_index_.emplace(std::pair{id, key}, lines_.size());
-    if (added) {
+    const auto inserted = line_index_.emplace(std::pair{id, key}, lines_.size());
+    const std::size_t index = inserted.first->second;
+    if (inserted.second) {
       lines_.emplace_back();
     }
-    LineObject& line = lines_[found->second];
+    LineObject& line = lines_[index];
     if (!edit) {
       line = LineObject{};
       line.id = id;
@@ -594,7 +595,7 @@ void ScriptReader::define(const opendss::Command& command, int file, bool edit) 
     each_property([&](std::string_view property, const Parameter& parameter, Where at) {
       if (property == "like") {
         const auto other = line_index_.find({id, lowercase(parameter.value)});
-        if (other == line_index_.end() || other->second == found->second) {
+        if (other == line_index_.end() || other->second == index) {
           fail(at, fmt::format("like: the script defines no {}.{} before this", info->name, parameter.value));
         }
         LineObject copy = lines_[other->second];
