@@ -86,8 +86,10 @@ std::int64_t tenth_micrometres(Unit unit) {
 // `value` times `from` / `to`, the ratio reduced first.
 double times_ratio(double value, std::int64_t from, std::int64_t to) {
   const std::int64_t divisor = std::gcd(from, to);
-  const auto numerator = static_cast<double>(from / divisor);
-  const auto denominator = static_cast<double>(to / divisor);
+  const std::int64_t from_part = from / divisor;
+  const std::int64_t to_part = to / divisor;
+  const auto numerator = static_cast<double>(from_part);
+  const auto denominator = static_cast<double>(to_part);
   if (denominator == 1.0) {
     return value * numerator;
   }
@@ -934,8 +936,9 @@ LineDescription ScriptReader::line_of(const LineObject& object) const {
       first = nphases;
     }
     for (int i = 0; i < count; ++i) {
-      used[static_cast<std::size_t>(first + i)] = assignment.names[static_cast<std::size_t>(i)];
-      kinds[static_cast<std::size_t>(first + i)] = assignment.id;
+      const auto cond = static_cast<std::size_t>(first) + static_cast<std::size_t>(i);
+      used[cond] = assignment.names[static_cast<std::size_t>(i)];
+      kinds[cond] = assignment.id;
     }
   }
 

@@ -162,7 +162,7 @@ std::vector<Command> script_commands(std::string_view text) {
     }
     const Place start = scanner.place();
     if (line.substr(static_cast<std::size_t>(start.column - 1)).substr(0, 2) == "/*") {
-      in_block_comment = line.find("*/", static_cast<std::size_t>(start.column + 1)) == std::string_view::npos;
+      in_block_comment = line.find("*/", static_cast<std::size_t>(start.column) + 1) == std::string_view::npos;
       continue;
     }
     bool continuation = false;
