@@ -1,7 +1,7 @@
 # Targets of line-constants:
 #   line_constants_engine  the engine: a line description in, matrices out (Eigen)
-#   line_constants_io      line files in (toml++), text, JSON, CSV, OpenDSS, pandapower and CIM out (fmt,
-#                          nlohmann-json, Boost.Uuid)
+#   line_constants_io      line files (toml++) and OpenDSS scripts in; text, JSON, CSV, OpenDSS, pandapower and
+#                          CIM out (fmt, nlohmann-json, Boost.Uuid)
 #   line-constants         the command line (CLI11)
 find_package(Eigen3 3.3 REQUIRED NO_MODULE)
 find_package(tomlplusplus 3 REQUIRED)
@@ -89,6 +89,8 @@ add_library(line_constants_io STATIC
   src/io/exchange_names.cpp
   src/io/json_writer.cpp
   src/io/line_file_reader.cpp
+  src/io/opendss_reader.cpp
+  src/io/opendss_script.cpp
   src/io/opendss_writer.cpp
   src/io/output_file.cpp
   src/io/pandapower_writer.cpp

@@ -29,6 +29,7 @@
 #include "json_writer.h"
 #include "line_constants.h"
 #include "line_file_reader.h"
+#include "opendss_reader.h"
 #include "opendss_writer.h"
 #include "output_file.h"
 #include "pandapower_writer.h"
@@ -190,6 +191,53 @@ std::variant<std::vector<ConductorLibrary>, Failure> read_libraries(const Option
   return libraries;
 }
 
+// A file an OpenDSS script redirects to, from the disk.
+ScriptFile script_file_from_disk(const std::string& path) {
+  std::FILE* stream = std::fopen(path.c_str(), "rb");
+  if (stream == nullptr) {
+    return ScriptFile{std::nullopt, std::strerror(errno)};
+  }
+  auto text = read_all(stream);
+  const int error = errno;
+  std::fclose(stream);
+  if (!text) {
+    return ScriptFile{std::nullopt, std::strerror(error)};
+  }
+  return ScriptFile{std::move(text), ""};
+}
+
+// The lines of a FILE: one from a line file, every line an OpenDSS script
+// defines from a script.
+std::variant<std::vector<LineDescription>, Failure> read_lines(const Options& options, const ReadOptions& read_options,
+                                                              const std::string& file, const std::string& text) {
+  if (!is_opendss_script_name(file)) {
+    auto read = read_line_file(text, file, read_options);
+    if (auto* error = std::get_if<ReadError>(&read)) {
+      return Failure{error_text(*error)};
+    }
+    return std::vector<LineDescription>{std::get<LineDescription>(std::move(read))};
+  }
+  auto read = read_opendss_script(text, file, script_file_from_disk);
+  if (auto* error = std::get_if<ReadError>(&read)) {
+    return Failure{error_text(*error)};
+  }
+  auto lines = std::get<std::vector<LineDescription>>(std::move(read));
+  for (LineDescription& line : lines) {
+    line.temperature = options.temperature ? options.temperature : line.temperature;
+    line.skin_effect = line.skin_effect || options.skin_effect;
+  }
+  if (!options.svg.empty() && lines.size() > 1) {
+    std::string names;
+    for (const LineDescription& line : lines) {
+      names += (names.empty() ? "" : ", ") + line.name;
+    }
+    return Failure{fmt::format("{}: --svg draws one line, and the script defines {}: {}; give --svg a script "
+                               "of one line",
+                               file, lines.size(), names)};
+  }
+  return lines;
+}
+
 // Every report the run writes, or the first failure.
 std::variant<std::vector<LineReport>, Failure> evaluate(const Options& options, const std::optional<Sweep>& sweep) {
   auto libraries = read_libraries(options);
@@ -209,28 +257,44 @@ std::variant<std::vector<LineReport>, Failure> evaluate(const Options& options, 
     if (auto* failure = std::get_if<Failure>(&text)) {
       return *failure;
     }
-    auto read = read_line_file(std::get<std::string>(text), file, read_options);
-    if (auto* error = std::get_if<ReadError>(&read)) {
-      return Failure{error_text(*error)};
+    auto read = read_lines(options, read_options, file, std::get<std::string>(text));
+    if (auto* failure = std::get_if<Failure>(&read)) {
+      return *failure;
     }
-    LineDescription line = std::get<LineDescription>(std::move(read));
-    if (!options.earth.empty()) {
-      line.earth_model = *earth_model_from_name(options.earth);
-    }
-    if (options.frequency) {
-      line.frequency = *options.frequency;
-    }
-    const std::vector<double> frequencies = sweep ? sweep_frequencies(*sweep) : std::vector<double>{line.frequency};
-    for (const double frequency : frequencies) {
-      line.frequency = frequency;
-      auto computed = compute_line_constants(line);
-      if (auto* error = std::get_if<LineError>(&computed)) {
-        return Failure{fmt::format("{}: {}", file, error->message)};
+    const bool script = is_opendss_script_name(file);
+    for (LineDescription& line : std::get<std::vector<LineDescription>>(read)) {
+      if (!options.earth.empty()) {
+        line.earth_model = *earth_model_from_name(options.earth);
       }
-      reports.push_back(LineReport{file, line, std::get<LineConstants>(std::move(computed))});
+      if (options.frequency) {
+        line.frequency = *options.frequency;
+      }
+      const std::vector<double> frequencies = sweep ? sweep_frequencies(*sweep) : std::vector<double>{line.frequency};
+      for (const double frequency : frequencies) {
+        line.frequency = frequency;
+        auto computed = compute_line_constants(line);
+        if (auto* error = std::get_if<LineError>(&computed)) {
+          return Failure{script ? fmt::format("{}: {}: {}", file, line.name, error->message)
+                                : fmt::format("{}: {}", file, error->message)};
+        }
+        reports.push_back(LineReport{file, line, std::get<LineConstants>(std::move(computed))});
+      }
     }
   }
   return reports;
+}
+
+// CSV rows name the file of their line; a line of an OpenDSS script is
+// named after it too ("feeder.dss:LineGeometry.601"), as a script may
+// define several.
+std::vector<LineReport> named_for_csv(const std::vector<LineReport>& reports) {
+  std::vector<LineReport> named = reports;
+  for (LineReport& report : named) {
+    if (is_opendss_script_name(report.file)) {
+      report.file += ":" + report.description.name;
+    }
+  }
+  return named;
 }
 
 // The formats a simulator reads: one set of constants per line, at one frequency.
@@ -252,7 +316,7 @@ std::variant<std::string, Failure> render(const Options& options, bool sweep, co
   }
   if (options.format == "csv") {
     if (!sweep) {
-      return write_csv(reports);
+      return write_csv(named_for_csv(reports));
     }
     for (const LineReport& report : reports) {
       const auto& first = reports.front().constants.circuits;
@@ -265,7 +329,7 @@ std::variant<std::string, Failure> render(const Options& options, bool sweep, co
                        "sweep them one at a time or use --format json"};
       }
     }
-    return write_sweep_csv(reports);
+    return write_sweep_csv(named_for_csv(reports));
   }
   return sweep ? write_text_summaries(reports) : write_text(reports);
 }
@@ -342,7 +406,7 @@ std::string model_list() {
 int command_line(int argc, char** argv) {
   CLI::App app{
       "line-constants: the series impedance and shunt admittance of an overhead line or cable run\n"
-      "described in a line file (TOML), in phase and sequence components.\n"
+      "described in a line file (TOML) or an OpenDSS script (.dss), in phase and sequence components.\n"
       "Conductor resistance and GMR are taken as the file gives them at every frequency\n"
       "(also with --frequency and --sweep); with a temperature, every resistance is corrected to it.\n"
       "A conductor the file does not define is looked up by name or code word (\"Drake\") in the\n"
@@ -357,7 +421,9 @@ int command_line(int argc, char** argv) {
   for (const EarthModel model : kEarthModels) {
     models.emplace_back(earth_model_name(model));
   }
-  app.add_option("FILE", options.files, "line files; \"-\" reads standard input");
+  app.add_option("FILE", options.files,
+                 "line files (TOML); \"-\" reads standard input. A FILE ending in .dss is an OpenDSS script: each "
+                 "LineGeometry, and each Line given by a LineSpacing and wires, is a line of its own");
   app.add_option("--format", options.format,
                  "text (default) for people, json for programs, csv for spreadsheets; opendss (LineCodes), "
                  "pandapower (line standard types) or cim (CIM100 RDF/XML) for simulators")
@@ -399,7 +465,7 @@ int command_line(int argc, char** argv) {
       ->expected(0, 1)
       ->default_str("");
   app.add_option("--svg", options.svg,
-                 "also draw the line's cross-section, to scale, as an SVG file there (one FILE only)");
+                 "also draw the line's cross-section, to scale, as an SVG file there (one FILE of one line only)");
   app.add_option("-o,--output", options.output, "write there instead of standard output (whole or not at all)");
   try {
     app.parse(argc, argv);

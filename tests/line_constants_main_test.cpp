@@ -188,6 +188,100 @@ TEST(LineConstantsProgram, SweepGivesOneRowPerFrequency) {
   EXPECT_EQ(frequencies, (std::vector<std::string>{"1", "10", "100", "1000", "10000", "100000", "1000000"}));
 }
 
+// --- OpenDSS scripts -------------------------------------------------------------
+
+// Every script example computes, in every format, with every earth model.
+TEST(LineConstantsScripts, EveryScriptExampleRuns) {
+  int examples = 0;
+  for (const auto& entry : fs::directory_iterator(EXAMPLES_DIR)) {
+    if (entry.path().extension() != ".dss") {
+      continue;
+    }
+    ++examples;
+    for (const char* format : {"text", "json", "csv"}) {
+      for (const char* earth : {"carson-modified", "carson-series", "deri", "carson-exact"}) {
+        const ProgramRun result = run({"--format", format, "--earth", earth, entry.path().string()});
+        EXPECT_EQ(result.status, 0) << entry.path() << " " << format << " " << earth << ": " << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.out.find("nan"), std::string::npos);
+      }
+    }
+  }
+  EXPECT_GE(examples, 1);
+}
+
+// One result per line of the script, in the order defined, each named after
+// its LineGeometry; the file stays the file, and CSV rows name both.
+TEST(LineConstantsScripts, OneResultPerLineNamedAfterIt) {
+  const std::string script = example("ieee13-geometry.dss");
+  const ProgramRun json_run = run({"--format", "json", script});
+  ASSERT_EQ(json_run.status, 0) << json_run.err;
+  const auto json = nlohmann::json::parse(json_run.out);
+  ASSERT_TRUE(json.is_array());
+  ASSERT_EQ(json.size(), 7U);
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    EXPECT_EQ(json[i]["name"], "LineGeometry.60" + std::to_string(i + 1));
+    EXPECT_EQ(json[i]["file"], script);
+    EXPECT_EQ(json[i]["earth_model"], "carson-modified");  // the script's Set EarthModel=Carson
+  }
+  EXPECT_NEAR(json[0]["z_phase"][0][0][0].get<double>(), 0.3465, 2e-4);
+  EXPECT_EQ(nlohmann::json::parse(run({"--format", "json", "--earth", "deri", script}).out)[6]["earth_model"], "deri");
+
+  const ProgramRun text = run({script});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out.rfind("LineGeometry.601\nfile: " + script + "\n", 0), 0U) << text.out.substr(0, 200);
+  EXPECT_NE(text.out.find("\nLineGeometry.607\nfile: " + script + "\n"), std::string::npos);
+
+  const ProgramRun csv = run({"--format", "csv", script});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_NE(csv.out.find("\n" + script + ":LineGeometry.601,z_phase,1,1,"), std::string::npos);
+  EXPECT_NE(csv.out.find("\n" + script + ":LineGeometry.607,z_phase,1,1,"), std::string::npos);
+}
+
+// Redirect reads files relative to the script that names it; --svg draws a
+// script of one line and refuses one of several, naming them, with nothing
+// written; a bad script is refused at its place.
+TEST(LineConstantsScripts, RedirectsSvgAndBadScripts) {
+  const ScratchDirectory directory;
+  fs::create_directory(directory / "lib");
+  std::ofstream(directory / "lib" / "wires.dss")
+      << "New WireData.ACSR_556_5 Runits=mi Rac=0.1859 GMRunits=ft GMRac=0.0313 radunits=in diam=0.927\n";
+  std::ofstream(directory / "Feeder.DSS") << "Redirect lib\\wires.dss\n"
+                                             "New LineSpacing.flat nconds=3 nphases=3 units=ft x=[-4 0 4] "
+                                             "h=[30 30 30]\n"
+                                             "New Line.main bus1=a bus2=b spacing=flat wires=[ACSR_556_5 "
+                                             "ACSR_556_5 ACSR_556_5]\n";
+  const fs::path svg = directory / "drawn.svg";
+  const ProgramRun drawn = run({"--svg", svg.string(), (directory / "Feeder.DSS").string()});
+  ASSERT_EQ(drawn.status, 0) << drawn.err;
+  EXPECT_EQ(drawn.out.rfind("Line.main\n", 0), 0U);
+  EXPECT_NE(contents(svg).find("<svg"), std::string::npos);
+  fs::remove(svg);
+
+  const ProgramRun several = run({"--svg", svg.string(), example("ieee13-geometry.dss")});
+  EXPECT_EQ(several.status, 2);
+  EXPECT_EQ(several.out, "");
+  EXPECT_EQ(several.err, "line-constants: " + example("ieee13-geometry.dss") +
+                             ": --svg draws one line, and the script defines 7: LineGeometry.601, "
+                             "LineGeometry.602, LineGeometry.603, LineGeometry.604, LineGeometry.605, "
+                             "LineGeometry.606, LineGeometry.607; give --svg a script of one line\n");
+  EXPECT_FALSE(fs::exists(svg));
+
+  std::ofstream(directory / "bad.dss") << "Redirect lib/wires.dss\nNew LineGeometry.g nconds=1 nphases=1\n"
+                                          "~ cond=1 wire=ACSR_556_5 x=0 hieght=30\n";
+  const ProgramRun bad = run({"--format", "json", example("ieee13-geometry.dss"), (directory / "bad.dss").string()});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(bad.err.rfind("line-constants: " + (directory / "bad.dss").string() +
+                              ":3:30: LineGeometry has no property `hieght`; its properties are nconds,",
+                          0),
+            0U)
+      << bad.err;
+  const ProgramRun missing = run({(directory / "lib" / "wires.dss").string()});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("the script defines no line"), std::string::npos) << missing.err;
+}
+
 // Usage errors and bad files: status 2, one line on standard error, nothing
 // on standard output.
 TEST(LineConstantsProgram, BadInputWritesNothing) {

@@ -1,0 +1,47 @@
+// Reads the line definitions of an OpenDSS script into checked line
+// descriptions: every LineGeometry, and every Line given by a LineSpacing
+// and its wires or cables, becomes one line named `LineGeometry.NAME` (or
+// `Line.NAME`), built from the script's WireData, CNData, TSData and
+// LineSpacing objects with OpenDSS's units and defaults. `Set EarthModel=`
+// and `Set DefaultBaseFrequency=` are read; every other command and class is
+// skipped. Errors are ReadErrors at the place in the script (or in a file it
+// redirects to) they concern.
+#ifndef LINE_CONSTANTS_IO_OPENDSS_READER_H
+#define LINE_CONSTANTS_IO_OPENDSS_READER_H
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "line_description.h"
+#include "line_file_reader.h"
+
+namespace line_constants {
+
+// The text of a file a script redirects to, or why it cannot be read.
+struct ScriptFile {
+  std::optional<std::string> text;
+  std::string error;  // when there is no text: "No such file or directory", ...
+};
+
+// Reads the file at `path` (as the script names it, joined to the directory
+// of the script that names it): the caller decides what a path reaches.
+using ScriptFileReader = std::function<ScriptFile(const std::string& path)>;
+
+// Whether a FILE is read as an OpenDSS script: its name ends in ".dss", in
+// any case.
+bool is_opendss_script_name(std::string_view file_name);
+
+// The lines of the script `text`, read from a file called `file_name`, in
+// the order they are defined; or the first thing wrong with it. A script
+// that defines no line is an error too.
+std::variant<std::vector<LineDescription>, ReadError> read_opendss_script(std::string_view text,
+                                                                           std::string_view file_name,
+                                                                           const ScriptFileReader& read_file);
+
+}  // namespace line_constants
+
+#endif
