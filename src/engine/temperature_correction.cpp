@@ -30,7 +30,7 @@ std::vector<bool> used_conductors(const LineDescription& line) {
 
 // The temperature `dc_resistance` holds at.
 double dc_resistance_temperature(const Conductor& conductor) {
-  return conductor.gmr > 0.0 ? 20.0 : conductor.resistance_temperature.value_or(20.0);
+  return conductor.resistance_temperature.value_or(20.0);
 }
 
 bool neutral_has_resistance(const Cable& cable) {

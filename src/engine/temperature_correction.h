@@ -12,10 +12,9 @@
 //   `resistance_temperature`; it needs both that and alpha (a resistance of
 //   0 needs neither);
 // - a conductor used by the tubular formula (tubular_conductor.h):
-//   `dc_resistance`, from 20 C if the conductor has AC values too (gmr > 0:
-//   `resistance_temperature` is then the temperature of `resistance`), and
-//   from `resistance_temperature`, or 20 C without it, if it has DC data
-//   only; it needs alpha;
+//   `dc_resistance`, from `resistance_temperature`, or 20 C without it (a
+//   conductor with both AC and DC data gives them at one temperature, as
+//   the conductor library does); it needs alpha;
 // - a cable's neutral (strand_resistance, shield_resistivity) has neither a
 //   temperature nor a coefficient of its own, and the phase conductor's
 //   need not be the neutral's metal: a cable whose neutral has a resistance

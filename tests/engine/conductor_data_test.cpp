@@ -101,9 +101,8 @@ TEST(ConductorData, TemperatureCorrectsTheAcResistanceFromItsTemperature) {
   EXPECT_DOUBLE_EQ(resistance_at_temperature(0.3, kAluminium, 50.0, 75.0), 0.3 * 1.22165 / 1.1209);
 }
 
-// dc_resistance holds at resistance_temperature for a conductor with DC
-// data only (at 20 C without it), and at 20 C beside AC values, whose
-// temperature resistance_temperature then is.
+// dc_resistance holds at resistance_temperature (at 20 C without it),
+// beside AC values too, which then hold at the same temperature.
 TEST(ConductorData, TemperatureCorrectsTheDcResistanceFromItsTemperature) {
   const auto at = [](Conductor conductor, double dc, bool skin_effect, std::optional<double> temperature) {
     conductor.dc_resistance = dc;
@@ -120,12 +119,12 @@ TEST(ConductorData, TemperatureCorrectsTheDcResistanceFromItsTemperature) {
   Conductor at_20 = dove;
   at_20.resistance_temperature.reset();
   EXPECT_EQ(at(at_20, dc25, false, 75.0), at(at_20, resistance_at_temperature(dc25, kAluminium, 20.0, 75.0), false, {}));
-  // Beside AC values at 50 C: the DC resistance is at 20 C.
+  // Beside AC values at 50 C: the DC resistance is at 50 C too.
   Conductor both = dove;
   both.resistance = 0.1859;
   both.gmr = 0.0313;
   both.resistance_temperature = 50.0;
-  EXPECT_EQ(at(both, dc25, true, 75.0), at(both, resistance_at_temperature(dc25, kAluminium, 20.0, 75.0), true, {}));
+  EXPECT_EQ(at(both, dc25, true, 75.0), at(both, resistance_at_temperature(dc25, kAluminium, 50.0, 75.0), true, {}));
 }
 
 // Each description is one change to a good line; the error names the
