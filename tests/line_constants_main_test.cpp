@@ -236,6 +236,14 @@ TEST(LineConstantsScripts, OneResultPerLineNamedAfterIt) {
   ASSERT_EQ(csv.status, 0) << csv.err;
   EXPECT_NE(csv.out.find("\n" + script + ":LineGeometry.601,z_phase,1,1,"), std::string::npos);
   EXPECT_NE(csv.out.find("\n" + script + ":LineGeometry.607,z_phase,1,1,"), std::string::npos);
+
+  // A simulator format names each line after itself, not after the script
+  // they share.
+  const ProgramRun opendss = run({"--format", "opendss", script});
+  ASSERT_EQ(opendss.status, 0) << opendss.err;
+  for (int i = 1; i <= 7; ++i) {
+    EXPECT_NE(opendss.out.find("New LineCode.LineGeometry.60" + std::to_string(i) + " "), std::string::npos) << i;
+  }
 }
 
 // Redirect reads files relative to the script that names it; --svg draws a

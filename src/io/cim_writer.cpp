@@ -52,7 +52,7 @@ std::string xml_text(std::string_view text) {
 // as the shortest text that reads back as it).
 std::string description_text(const LineReport& report) {
   const LineDescription& line = report.description;
-  std::string text = fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}", exchange_id(report.file), line.name,
+  std::string text = fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}", exchange_id(report), line.name,
                                  length_unit_name(line.units), line.frequency, line.earth_resistivity,
                                  earth_model_name(line.earth_model), line.temperature.value_or(-1e300),
                                  line.skin_effect, line.transposition == Transposition::ideal);
@@ -79,7 +79,7 @@ class Document {
  public:
   void line(const LineReport& report) {
     const LineConstants& constants = report.constants;
-    const std::string id = exchange_id(report.file);
+    const std::string id = exchange_id(report);
     // Per length unit to per metre; admittances from uS to S.
     const double per_metre = 1.0 / unit_scale(report.description.units).length_unit;
     const boost::uuids::name_generator_sha1 mrid_of(

@@ -5,15 +5,15 @@
 #include <fmt/format.h>
 
 #include "line_file_reader.h"
+#include "opendss_reader.h"
 
 namespace line_constants {
 
-std::string exchange_id(std::string_view file) {
-  const std::size_t slash = file.find_last_of("/\\");
-  std::string_view name = slash == std::string_view::npos ? file : file.substr(slash + 1);
-  if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos && dot > 0) {
-    name = name.substr(0, dot);
-  }
+namespace {
+
+// `name` with every character other than a letter, digit, `_`, `-` or `.`
+// replaced by `_`.
+std::string sanitized(std::string_view name) {
   std::string id;
   bool in_multibyte = false;
   for (const char c : name) {
@@ -30,13 +30,29 @@ std::string exchange_id(std::string_view file) {
   return id.empty() ? std::string("_") : id;
 }
 
+}  // namespace
+
+std::string exchange_id(std::string_view file) {
+  const std::size_t slash = file.find_last_of("/\\");
+  std::string_view name = slash == std::string_view::npos ? file : file.substr(slash + 1);
+  if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos && dot > 0) {
+    name = name.substr(0, dot);
+  }
+  return sanitized(name);
+}
+
+std::string exchange_id(const LineReport& report) {
+  return is_opendss_script_name(report.file) ? sanitized(report.description.name) : exchange_id(report.file);
+}
+
 std::optional<FormatError> exchange_id_clash(const std::vector<LineReport>& reports) {
   for (std::size_t i = 0; i < reports.size(); ++i) {
-    const std::string id = exchange_id(reports[i].file);
+    const std::string id = exchange_id(reports[i]);
     for (std::size_t j = 0; j < i; ++j) {
-      if (exchange_id(reports[j].file) == id) {
+      if (exchange_id(reports[j]) == id) {
         return FormatError{one_line(fmt::format("{} and {} would both be named \"{}\" (a line's name is its file's "
-                                                "name without the extension): rename one of the files",
+                                                "name without the extension, or for an OpenDSS script the line's "
+                                                "own): rename one of the files",
                                                 reports[j].file, reports[i].file, id))};
       }
     }

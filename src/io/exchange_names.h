@@ -22,8 +22,11 @@ struct FormatError {
 // character other than a letter, digit, `_`, `-` or `.` replaced by `_`
 // ("examples/ieee13-601.toml" -> "ieee13-601", "my line.toml" -> "my_line").
 std::string exchange_id(std::string_view file);
+// The ID of a report's line: its file's, or for a line of an OpenDSS script
+// (which may define several) the line's name, alike ("LineGeometry.601").
+std::string exchange_id(const LineReport& report);
 
-// The error naming the first two reports whose files give the same ID, if
+// The error naming the first two reports that give the same ID, if
 // any: each ID names one object of the output.
 std::optional<FormatError> exchange_id_clash(const std::vector<LineReport>& reports);
 

@@ -51,7 +51,7 @@ std::variant<std::string, FormatError> write_pandapower(const std::vector<LineRe
     // Per length unit to per km; admittances from uS to nF and uS.
     const double per_km = 1000.0 / unit_scale(line.units).length_unit;
     const double nanofarad_per_microsiemens = 1e3 / (2.0 * kPi * line.frequency);
-    const std::string id = exchange_id(report.file);
+    const std::string id = exchange_id(report);
     for (const CircuitSequence& circuit : constants.circuits) {
       if (const Conductor* unrated = unrated_conductor(line, circuit.name)) {
         return FormatError{one_line(fmt::format("{}: conductor \"{}\" has no ampacity, and a pandapower line type "
