@@ -48,10 +48,15 @@ add_library(line_constants_engine STATIC
   src/engine/earth_model.cpp
   src/engine/earth_return.cpp
   src/engine/equivalent_conductor.cpp
+  src/engine/exact_pi.cpp
   src/engine/line_constants.cpp
+  src/engine/line_model.cpp
+  src/engine/natural_modes.cpp
   src/engine/potential_coefficients.cpp
   src/engine/primitive_impedance.cpp
-  src/engine/symmetrical_components.cpp)
+  src/engine/propagation.cpp
+  src/engine/symmetrical_components.cpp
+  src/engine/transposition.cpp)
 target_include_directories(line_constants_engine PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/src/engine>)
 # Eigen sizes the blocks of its matrix products to the caches it finds with
 # CPUID, at the first product of a run. A line's matrices are far smaller than

@@ -279,6 +279,14 @@ std::optional<LineError> check_description(const LineDescription& line) {
     return line_error("earth_resistivity",
                       "earth_resistivity must be a positive number of ohm-m, not " + number(line.earth_resistivity));
   }
+  if (line.length && !positive(*line.length)) {
+    return line_error("length", std::string("length must be a positive number of ") +
+                                    (line.units == Units::us ? "miles" : "km") + ", not " + number(*line.length));
+  }
+  if (line.voltage && !positive(*line.voltage)) {
+    return line_error("voltage",
+                      "voltage must be the positive line-to-line voltage in kV, not " + number(*line.voltage));
+  }
   for (std::size_t i = 0; i < line.conductors.size(); ++i) {
     if (auto error = check_conductor(line.conductors[i], static_cast<int>(i), line.units)) {
       return error;

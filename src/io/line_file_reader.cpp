@@ -332,7 +332,9 @@ toml::source_region source_of(const toml::table& table, std::string_view key) {
 }
 
 LineDescription read_description(const toml::table& root) {
-  check_keys(root, {"name", "units", "frequency", "earth_resistivity", "earth_model", "conductors", "wires"},
+  check_keys(root,
+             {"name", "units", "frequency", "earth_resistivity", "earth_model", "length", "voltage", "transposition",
+              "conductors", "wires"},
              "the line file");
   LineDescription line;
   if (const toml::node* name = root.get("name")) {
@@ -355,6 +357,16 @@ LineDescription read_description(const toml::table& root) {
                                         "carson-exact; not \"{}\"", value));
     }
     line.earth_model = *parsed;
+  }
+  line.length = optional_number(root, "length");
+  line.voltage = optional_number(root, "voltage");
+  if (const toml::node* transposition = root.get("transposition")) {
+    const std::string value = text(*transposition, "transposition");
+    if (value != "none" && value != "ideal") {
+      fail(transposition->source(),
+           fmt::format("transposition must be \"none\" or \"ideal\" (the ideally transposed line), not \"{}\"", value));
+    }
+    line.transposition = value == "ideal" ? Transposition::ideal : Transposition::none;
   }
   // The frequency is checked here already: a reactance_1ft is turned into a
   // GMR at it.

@@ -21,6 +21,7 @@
 #include "json_writer.h"
 #include "line_constants.h"
 #include "line_file_reader.h"
+#include "line_model.h"
 #include "text_writer.h"
 #if LINE_CONSTANTS_FUZZ_SVG
 #include "svg_writer.h"
@@ -77,11 +78,17 @@ bool has_non_finite_word(std::string_view text) {
 }
 
 // JSON numbers that are not finite are written as null: the only nulls of
-// the document are the circuits of neutral wires.
+// the document are the circuits of neutral wires and the values a line file
+// need not give (length, voltage, temperature) or that follow from them (sil).
 bool has_null_number(std::string_view json) {
-  constexpr std::string_view kNeutralCircuit = "\"circuit\":";
+  constexpr std::string_view kMayBeNull[] = {"\"circuit\":", "\"length\":", "\"voltage\":", "\"temperature\":",
+                                             "\"sil\":"};
   for (std::size_t at = json.find("null"); at != std::string_view::npos; at = json.find("null", at + 1)) {
-    if (at < kNeutralCircuit.size() || json.substr(at - kNeutralCircuit.size(), kNeutralCircuit.size()) != kNeutralCircuit) {
+    bool allowed = false;
+    for (const std::string_view key : kMayBeNull) {
+      allowed = allowed || (at >= key.size() && json.substr(at - key.size(), key.size()) == key);
+    }
+    if (!allowed) {
       return true;
     }
   }
@@ -222,7 +229,18 @@ void run(std::string_view bytes) {
       require_finite(circuit.z012, "z012");
       require_finite(circuit.y012, "y012");
     }
-    reports.push_back(LineReport{std::string(kFileName), std::move(evaluated), std::move(constants)});
+    auto modelled = compute_line_model(evaluated, constants);
+    if (const auto* error = std::get_if<LineError>(&modelled)) {
+      require(!error->message.empty(), "an engine error without a message");
+      continue;
+    }
+    LineModel& model = std::get<LineModel>(modelled);
+    require_finite(model.total_z, "totals z");
+    require_finite(model.total_y, "totals y");
+    require_finite(model.exact_pi_z, "exact_pi z");
+    require_finite(model.exact_pi_y_each_end, "exact_pi y_each_end");
+    reports.push_back(
+        LineReport{std::string(kFileName), std::move(evaluated), std::move(constants), std::move(model)});
   }
   if (!reports.empty()) {
     write_everything(reports);

@@ -41,7 +41,10 @@ void expect_finite_numbers(const nlohmann::json& value, const std::string& where
     }
   } else if (value.is_object()) {
     for (const auto& [key, element] : value.items()) {
-      if (key != "wires" && key != "phase_order") {  // their nulls are circuits of neutrals
+      // The nulls of wires and phase_order are circuits of neutrals; those of
+      // the others are values the file did not give.
+      const bool may_be_null = key == "length" || key == "voltage" || key == "temperature" || key == "sil";
+      if (key != "wires" && key != "phase_order" && !(may_be_null && element.is_null())) {
         expect_finite_numbers(element, where + "." + key);
       }
     }
@@ -101,12 +104,12 @@ TEST(LineFilesAtTheEdges, GiveFiniteNumbersOrOneLineSayingWhyNot) {
       for (const EarthModel model : kEarthModels) {
         LineDescription line = std::get<LineDescription>(read);
         line.earth_model = model;
-        auto computed = compute_line_constants(line);
-        if (const auto* error = std::get_if<LineError>(&computed)) {
+        auto evaluated = evaluate_line(edge.file, line);
+        if (const auto* error = std::get_if<LineError>(&evaluated)) {
           refusal = error->message;
           break;
         }
-        const std::vector<LineReport> reports = {{edge.file, line, std::get<LineConstants>(std::move(computed))}};
+        const std::vector<LineReport> reports = {std::get<LineReport>(std::move(evaluated))};
         expect_finite_numbers(nlohmann::json::parse(write_json(reports, false)),
                               std::string(earth_model_name(model)));
         EXPECT_FALSE(write_text(reports).empty());
