@@ -22,8 +22,8 @@ constexpr double kMicro = 1e-6;
 LineError no_finite_pi(double length, const LineDescription& line) {
   std::array<char, 32> text{};
   const auto written = std::to_chars(text.data(), text.data() + text.size(), length);
-  return LineError{"the exact pi-equivalent of " + std::string(text.data(), written.ptr) + " " +
-                       std::string(length_unit_name(line.units)) +
+  return LineError{"the exact pi-equivalent of " + std::string(text.data(), written.ptr) +
+                       (line.units == Units::us ? " miles" : " km") +
                        " of this line has no finite value at this frequency (a shunt branch in resonance, or a "
                        "loss beyond what a double holds); give a shorter length",
                    -1, -1, "length"};

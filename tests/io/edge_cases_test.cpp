@@ -77,6 +77,8 @@ const EdgeCase kEdgeCases[] = {
     {"edge-huge-si.toml", "numerically singular"},
     {"edge-huge-us.toml", "numerically singular"},
     {"edge-key-with-newline.toml", "unknown key `fre\\nquency`"},
+    {"edge-length-1e-300.toml", nullptr},
+    {"edge-length-1e300.toml", "has no finite value"},
     {"edge-max-double.toml", "frequency must be from 1e-3 to 1e9 Hz"},
     {"edge-reactance-huge.toml", "gives a GMR of 0 ft"},
     {"edge-reactance-negative.toml", "gives a GMR of inf ft"},
