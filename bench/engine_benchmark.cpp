@@ -6,6 +6,10 @@
 //   double_circuit_sweep/carson-exact
 //                                  1,000 frequencies, log-spaced 1 Hz .. 1 MHz, one
 //                                  compute_line_constants each
+//   double_circuit_whole_line      compute_line_model of the double circuit 150 miles
+//                                  long at 230 kV: its circuits' waves, its modes, the
+//                                  totals and the exact pi-equivalents (the constants
+//                                  computed once, outside the timing)
 //
 // Each reports per_line, the CPU time of one compute_line_constants call;
 // the time columns are per iteration (one line, or the 1,000 of a sweep).
@@ -22,6 +26,7 @@
 
 #include "line_constants.h"
 #include "line_file_reader.h"
+#include "line_model.h"
 
 namespace lc = line_constants;
 
@@ -92,6 +97,25 @@ void frequency_sweep(benchmark::State& state, lc::LineDescription line) {
   set_per_line(state, static_cast<std::int64_t>(frequencies.size()));
 }
 
+void whole_line(benchmark::State& state, lc::LineDescription line) {
+  line.length = 150.0;
+  line.voltage = 230.0;
+  auto constants = lc::compute_line_constants(line);
+  if (constants.index() != 0) {
+    state.SkipWithError(std::get<lc::LineError>(constants).message.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    auto model = lc::compute_line_model(line, std::get<lc::LineConstants>(constants));
+    if (model.index() != 0) {
+      state.SkipWithError(std::get<lc::LineError>(model).message.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(model);
+  }
+  set_per_line(state, 1);
+}
+
 void register_line(const std::string& name, const lc::LineDescription& line) {
   for (const lc::EarthModel model : lc::kEarthModels) {
     lc::LineDescription with_model = line;
@@ -124,6 +148,8 @@ int main(int argc, char** argv) {
   sweep.earth_model = lc::EarthModel::carson_exact;
   benchmark::RegisterBenchmark("double_circuit_sweep/carson-exact", frequency_sweep, sweep)
       ->Unit(benchmark::kMillisecond);
+
+  benchmark::RegisterBenchmark("double_circuit_whole_line", whole_line, two_circuits);
 
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -52,9 +52,8 @@ std::optional<PiMatrices> exact_pi(const Eigen::MatrixXcd& z, const Eigen::Matri
       g(k) = tanh_ratio(modes.gamma(k) * (length / 2.0));
     }
     const Eigen::MatrixXcd& t = modes.voltage_modes;
-    const Eigen::MatrixXcd t_inverse = Eigen::PartialPivLU<Eigen::MatrixXcd>(t).inverse();
-    f_whole = t * f.asDiagonal() * t_inverse;
-    g_half = t * g.asDiagonal() * t_inverse;
+    f_whole = t * f.asDiagonal() * modes.voltage_modes_inverse;
+    g_half = t * g.asDiagonal() * modes.voltage_modes_inverse;
   } else {
     const Eigen::MatrixXcd a = z * (y * (y_scale * length * length));
     const double c = std::sqrt(a.cwiseAbs().colwise().sum().maxCoeff());

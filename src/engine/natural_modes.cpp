@@ -42,8 +42,10 @@ NaturalModes natural_modes(const Eigen::MatrixXcd& zy) {
     modes.gamma(k) = gamma(from);
     modes.voltage_modes.col(k) = solver.eigenvectors().col(from);
   }
-  const double reciprocal = Eigen::PartialPivLU<Eigen::MatrixXcd>(modes.voltage_modes).rcond();
+  const Eigen::PartialPivLU<Eigen::MatrixXcd> lu(modes.voltage_modes);
+  const double reciprocal = lu.rcond();
   modes.condition_number = reciprocal > 0.0 ? 1.0 / reciprocal : HUGE_VAL;
+  modes.voltage_modes_inverse = lu.inverse();
   return modes;
 }
 

@@ -24,6 +24,7 @@ struct NaturalModes {
   Eigen::VectorXcd gamma;
   // T: column k the voltages of mode k (unit length), in the same order.
   Eigen::MatrixXcd voltage_modes;
+  Eigen::MatrixXcd voltage_modes_inverse;  // T^-1
   // The estimated condition number of T (1-norm). It is small when the
   // modes are distinct; it grows without bound as two modes merge into a
   // matrix that has no full set of eigenvectors (a defective Z Y), and then
