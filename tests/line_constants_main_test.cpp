@@ -219,8 +219,8 @@ TEST(LineConstantsProgram, LengthAndTranspositionFromOptionsOrFile) {
   EXPECT_NEAR(rook["circuits"][0]["sil"].get<double>(), 132.3, 0.1);
 
   const ProgramRun csv = run({"--format", "csv", "--length", "1", example("double-circuit.toml")});
-  for (const char* matrix : {",exact_pi:z,6,6,", ",exact_pi:y_each_end,1,1,", ",totals:z,1,1,", ",surge_impedance:2,1,1,",
-                             ",modes:attenuation,6,1,", ",exact_pi:z0:1,1,1,"}) {
+  for (const char* matrix : {",exact_pi:z,6,6,", ",exact_pi:y_each_end,1,1,", ",totals:z,1,1,",
+                             ",surge_impedance:2,1,1,", ",modes:attenuation,6,1,", ",exact_pi:z0:1,1,1,"}) {
     EXPECT_NE(csv.out.find(matrix), std::string::npos) << matrix;
   }
   const ProgramRun sweep = run({"--format", "csv", "--sweep", "1:1e6:3", example("double-circuit.toml")});

@@ -154,7 +154,8 @@ void whole_line(std::string& out, const LineReport& report, bool matrices) {
   }
   if (!model.circuits.empty()) {
     out += '\n';
-    line(out, FMT_COMPILE("Waves of each circuit (Zc = sqrt(Z1/Y1), surge impedance sqrt(X1/B1), gamma = sqrt(Z1 Y1))"));
+    line(out,
+         FMT_COMPILE("Waves of each circuit (Zc = sqrt(Z1/Y1), surge impedance sqrt(X1/B1), gamma = sqrt(Z1 Y1))"));
     constexpr auto row = FMT_COMPILE("{:<{}}{:>11}{:>10}{:>11}{:>11}{:>15}{:>16}{:>16}");
     line(out, row, "circuit", name_width, "|Zc| ohm", "angle deg", "surge ohm", "SIL MW", "velocity km/s",
          fmt::format(FMT_COMPILE("alpha Np/{}"), length), fmt::format(FMT_COMPILE("beta rad/{}"), length));

@@ -234,13 +234,13 @@ void run(std::string_view bytes) {
       require(!error->message.empty(), "an engine error without a message");
       continue;
     }
-    LineModel& model = std::get<LineModel>(modelled);
-    require_finite(model.total_z, "totals z");
-    require_finite(model.total_y, "totals y");
-    require_finite(model.exact_pi_z, "exact_pi z");
-    require_finite(model.exact_pi_y_each_end, "exact_pi y_each_end");
+    LineModel& whole_line = std::get<LineModel>(modelled);
+    require_finite(whole_line.total_z, "totals z");
+    require_finite(whole_line.total_y, "totals y");
+    require_finite(whole_line.exact_pi_z, "exact_pi z");
+    require_finite(whole_line.exact_pi_y_each_end, "exact_pi y_each_end");
     reports.push_back(
-        LineReport{std::string(kFileName), std::move(evaluated), std::move(constants), std::move(model)});
+        LineReport{std::string(kFileName), std::move(evaluated), std::move(constants), std::move(whole_line)});
   }
   if (!reports.empty()) {
     write_everything(reports);

@@ -101,7 +101,8 @@ TEST(LineFileReader, ReadsBundlesCircuitsAndReactances) {
 }
 
 TEST(LineFileReader, ReadsTheWholeLinesKeys) {
-  const std::string text = file_with(3, "earth_resistivity = 100\nlength = 0.5\nvoltage = 4.16\ntransposition = \"ideal\"");
+  const std::string text =
+      file_with(3, "earth_resistivity = 100\nlength = 0.5\nvoltage = 4.16\ntransposition = \"ideal\"");
   auto result = read_line_file(text, "good.toml");
   ASSERT_TRUE(std::holds_alternative<LineDescription>(result)) << read_error(text);
   const LineDescription& line = std::get<LineDescription>(result);
@@ -158,7 +159,8 @@ const BadFile kBadFiles[] = {
     {"wires not an array", 0, "", "0:0", ""},
     {"length zero", 3, "earth_resistivity = 100\nlength = 0", "4:10", "length must be a positive number of miles"},
     {"length a string", 3, "earth_resistivity = 100\nlength = \"5 mi\"", "4:10", "must be a number, not a string"},
-    {"voltage negative", 3, "earth_resistivity = 100\nvoltage = -4.16", "4:11", "voltage must be the line-to-line voltage in kV"},
+    {"voltage negative", 3, "earth_resistivity = 100\nvoltage = -4.16", "4:11",
+     "voltage must be the line-to-line voltage in kV"},
     {"transposition", 3, "earth_resistivity = 100\ntransposition = \"full\"", "4:17",
      "transposition must be \"none\" or \"ideal\""},
 };
