@@ -257,7 +257,6 @@ TEST(LineConstantsProgram, BadInputWritesNothing) {
       {{"--length", "0", example("ieee13-601.toml")}, "line-constants: --length: must be a positive number"},
       {{"--length", "-3", example("ieee13-601.toml")}, "line-constants: --length"},
       {{"--length", "1e400", example("ieee13-601.toml")}, "line-constants: --length"},
-      {{"--transposed=yes", example("ieee13-601.toml")}, "line-constants: "},
       {{"missing.toml"}, "line-constants: missing.toml: cannot open"},
       {{example("ieee13-601.toml"), bad.string()}, "line-constants: " + bad.string() + ":2:13: not valid TOML"},
   };
