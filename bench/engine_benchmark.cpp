@@ -13,6 +13,10 @@
 //                                  data and computed by the tubular formula
 //   internal_impedance/<Hz>        the tubular formula for one conductor at one
 //                                  frequency (the Drake-sized phase conductor below)
+//   double_circuit_whole_line      compute_line_model of the double circuit 150 miles
+//                                  long at 230 kV: its circuits' waves, its modes, the
+//                                  totals and the exact pi-equivalents (the constants
+//                                  computed once, outside the timing)
 //
 // Each reports per_line, the CPU time of one compute_line_constants call (of
 // one internal impedance for internal_impedance); the time columns are per
@@ -36,6 +40,7 @@
 #include "line_constants.h"
 #include "line_file_reader.h"
 #include "tubular_conductor.h"
+#include "line_model.h"
 
 namespace lc = line_constants;
 
@@ -118,6 +123,25 @@ void internal_impedance(benchmark::State& state, double frequency) {
   set_per_line(state, 1);
 }
 
+void whole_line(benchmark::State& state, lc::LineDescription line) {
+  line.length = 150.0;
+  line.voltage = 230.0;
+  auto constants = lc::compute_line_constants(line);
+  if (constants.index() != 0) {
+    state.SkipWithError(std::get<lc::LineError>(constants).message.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    auto model = lc::compute_line_model(line, std::get<lc::LineConstants>(constants));
+    if (model.index() != 0) {
+      state.SkipWithError(std::get<lc::LineError>(model).message.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(model);
+  }
+  set_per_line(state, 1);
+}
+
 // The line with its conductors given by DC data (see the header), in its
 // units (us: in, ohm/mile), computed by the tubular formula.
 lc::LineDescription with_dc_data(lc::LineDescription line) {
@@ -180,6 +204,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("internal_impedance/" + std::to_string(static_cast<int>(frequency))).c_str(),
                                  internal_impedance, frequency);
   }
+
+  benchmark::RegisterBenchmark("double_circuit_whole_line", whole_line, two_circuits);
 
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -49,12 +49,17 @@ add_library(line_constants_engine STATIC
   src/engine/earth_model.cpp
   src/engine/earth_return.cpp
   src/engine/equivalent_conductor.cpp
+  src/engine/exact_pi.cpp
   src/engine/kelvin_functions.cpp
   src/engine/line_constants.cpp
+  src/engine/line_model.cpp
+  src/engine/natural_modes.cpp
   src/engine/potential_coefficients.cpp
   src/engine/primitive_impedance.cpp
+  src/engine/propagation.cpp
   src/engine/symmetrical_components.cpp
   src/engine/temperature_correction.cpp
+  src/engine/transposition.cpp
   src/engine/tubular_conductor.cpp)
 target_include_directories(line_constants_engine PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/src/engine>)
 # Eigen sizes the blocks of its matrix products to the caches it finds with

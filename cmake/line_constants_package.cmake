@@ -3,8 +3,8 @@
 # links LineConstants::engine. The build tree has the same name as an alias,
 # for a project that adds this one as a subdirectory.
 #
-# Installed: the static library, the three headers a caller includes (the
-# description, the entry points and results, the units), and the package
+# Installed: the static library, the headers a caller includes (the
+# description, the entry points and results, the whole-line model, the units), and the package
 # files under lib/cmake/LineConstants. Reading and writing line files and
 # the command line stay out: a caller builds its description in code.
 include(GNUInstallDirs)
@@ -23,6 +23,7 @@ install(TARGETS line_constants_engine EXPORT LineConstantsTargets
 install(FILES
   src/engine/line_constants.h
   src/engine/line_description.h
+  src/engine/line_model.h
   src/engine/units.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/line_constants)
 install(EXPORT LineConstantsTargets

@@ -29,6 +29,7 @@
 #include "json_writer.h"
 #include "line_constants.h"
 #include "line_file_reader.h"
+#include "line_report.h"
 #include "opendss_reader.h"
 #include "opendss_writer.h"
 #include "output_file.h"
@@ -48,6 +49,8 @@ struct Options {
   std::string format = "text";
   std::string earth;
   std::optional<double> frequency;
+  std::optional<double> length;
+  bool transposed = false;
   std::string output;
   std::string sweep;
   std::string svg;
@@ -269,15 +272,21 @@ std::variant<std::vector<LineReport>, Failure> evaluate(const Options& options, 
       if (options.frequency) {
         line.frequency = *options.frequency;
       }
+      if (options.length) {
+        line.length = *options.length;
+      }
+      if (options.transposed) {
+        line.transposition = Transposition::ideal;
+      }
       const std::vector<double> frequencies = sweep ? sweep_frequencies(*sweep) : std::vector<double>{line.frequency};
       for (const double frequency : frequencies) {
         line.frequency = frequency;
-        auto computed = compute_line_constants(line);
-        if (auto* error = std::get_if<LineError>(&computed)) {
+        auto evaluated = evaluate_line(file, line);
+        if (auto* error = std::get_if<LineError>(&evaluated)) {
           return Failure{script ? fmt::format("{}: {}: {}", file, line.name, error->message)
                                 : fmt::format("{}: {}", file, error->message)};
         }
-        reports.push_back(LineReport{file, line, std::get<LineConstants>(std::move(computed))});
+        reports.push_back(std::get<LineReport>(std::move(evaluated)));
       }
     }
   }
@@ -323,10 +332,11 @@ std::variant<std::string, Failure> render(const Options& options, bool sweep, co
       const auto& circuits = report.constants.circuits;
       const bool same = first.size() == circuits.size() &&
                         std::equal(first.begin(), first.end(), circuits.begin(),
-                                   [](const auto& a, const auto& b) { return a.name == b.name; });
+                                   [](const auto& a, const auto& b) { return a.name == b.name; }) &&
+                        report.model.modes.size() == reports.front().model.modes.size();
       if (!same) {
-        return Failure{"a CSV sweep of several files needs the same three-phase circuits in each; "
-                       "sweep them one at a time or use --format json"};
+        return Failure{"a CSV sweep of several files needs the same three-phase circuits and the same number of "
+                       "phases in each; sweep them one at a time or use --format json"};
       }
     }
     return write_sweep_csv(named_for_csv(reports));
@@ -440,6 +450,19 @@ int command_line(int argc, char** argv) {
             return frequency_problem(*value).value_or(std::string());
           },
           "HZ from 1e-3 to 1e9"));
+  app.add_option("--length", options.length,
+                 "the line's length (mile or km, as the file's units), overriding the file's: adds the totals and "
+                 "the exact pi-equivalent")
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            const auto value = parse_number(text);
+            return value && *value > 0.0 ? std::string()
+                                         : "must be a positive number of miles or km (as the file's units), not " +
+                                               text;
+          },
+          "L > 0"));
+  app.add_flag("--transposed", options.transposed,
+               "the ideally transposed line (as transposition = \"ideal\" in the file)");
   app.add_option("--sweep", options.sweep,
                  "START:STOP:POINTS: evaluate at POINTS frequencies (Hz) spaced evenly on a logarithmic scale");
   app.add_option("--temperature", options.temperature,

@@ -290,6 +290,54 @@ TEST(LineConstantsScripts, RedirectsSvgAndBadScripts) {
   EXPECT_NE(missing.err.find("the script defines no line"), std::string::npos) << missing.err;
 }
 
+// --length and --transposed override the file; the whole line's values
+// appear in JSON, CSV and text, and its sweep carries the modes.
+TEST(LineConstantsProgram, LengthAndTranspositionFromOptionsOrFile) {
+  const ProgramRun plain = run({"--format", "json", example("ieee13-601.toml")});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const auto json = nlohmann::json::parse(plain.out);
+  EXPECT_EQ(json["length"], nullptr);
+  EXPECT_EQ(json["transposition"], "none");
+  EXPECT_EQ(json["units"]["velocity"], "km/s");
+  EXPECT_EQ(json["modes"].size(), 3U);
+  EXPECT_EQ(json["circuits"][0]["sil"], nullptr);
+  EXPECT_FALSE(json.contains("exact_pi") || json.contains("totals"));
+
+  const ProgramRun options = run({"--format", "json", "--length", "2.5", "--transposed", example("ieee13-601.toml")});
+  ASSERT_EQ(options.status, 0) << options.err;
+  const auto whole = nlohmann::json::parse(options.out);
+  EXPECT_EQ(whole["length"], 2.5);
+  EXPECT_EQ(whole["transposition"], "ideal");
+  EXPECT_EQ(whole["z_phase"][0][1], whole["z_phase"][1][2]);
+  EXPECT_NEAR(whole["totals"]["z"][0][0][1].get<double>(), 2.5 * whole["z_phase"][0][0][1].get<double>(), 1e-12);
+  EXPECT_EQ(whole["exact_pi"]["y_each_end"].size(), 3U);
+  EXPECT_TRUE(whole["circuits"][0]["exact_pi"].contains("y0_each_end"));
+
+  // The file's own length and voltage; --length overrides the length.
+  const ProgramRun book = run({"--format", "json", "--length", "100", example("rook-230kv-230mi.toml")});
+  ASSERT_EQ(book.status, 0) << book.err;
+  const auto rook = nlohmann::json::parse(book.out);
+  EXPECT_EQ(rook["length"], 100.0);
+  EXPECT_EQ(rook["voltage"], 230.0);
+  EXPECT_NEAR(rook["circuits"][0]["sil"].get<double>(), 132.3, 0.1);
+
+  const ProgramRun csv = run({"--format", "csv", "--length", "1", example("double-circuit.toml")});
+  for (const char* matrix : {",exact_pi:z,6,6,", ",exact_pi:y_each_end,1,1,", ",totals:z,1,1,",
+                             ",surge_impedance:2,1,1,", ",modes:attenuation,6,1,", ",exact_pi:z0:1,1,1,"}) {
+    EXPECT_NE(csv.out.find(matrix), std::string::npos) << matrix;
+  }
+  const ProgramRun sweep = run({"--format", "csv", "--sweep", "1:1e6:3", example("double-circuit.toml")});
+  const std::string header = sweep.out.substr(0, sweep.out.find('\n'));
+  EXPECT_NE(header.find(",surge_impedance:1,"), std::string::npos) << header;
+  EXPECT_NE(header.find(",attenuation:mode6,velocity:mode6"), std::string::npos) << header;
+
+  const ProgramRun text = run({"--length", "1", example("ieee13-601.toml")});
+  for (const char* section : {"Natural modes of Z Y", "Exact pi-equivalent of each circuit, 1 mile",
+                              "Totals, 1 mile", "shunt admittance at each end"}) {
+    EXPECT_NE(text.out.find(section), std::string::npos) << section;
+  }
+}
+
 // Usage errors and bad files: status 2, one line on standard error, nothing
 // on standard output.
 TEST(LineConstantsProgram, BadInputWritesNothing) {
@@ -310,6 +358,9 @@ TEST(LineConstantsProgram, BadInputWritesNothing) {
       {{"--sweep", "10:1:5", example("ieee13-601.toml")}, "line-constants: --sweep takes"},
       {{"--frequency", "50", "--sweep", "1:10:5", example("ieee13-601.toml")}, "line-constants: --frequency and --sweep"},
       {{"--bogus", example("ieee13-601.toml")}, "line-constants: "},
+      {{"--length", "0", example("ieee13-601.toml")}, "line-constants: --length: must be a positive number"},
+      {{"--length", "-3", example("ieee13-601.toml")}, "line-constants: --length"},
+      {{"--length", "1e400", example("ieee13-601.toml")}, "line-constants: --length"},
       {{"missing.toml"}, "line-constants: missing.toml: cannot open"},
       {{example("ieee13-601.toml"), bad.string()}, "line-constants: " + bad.string() + ":2:13: not valid TOML"},
   };
@@ -400,8 +451,12 @@ const BadLineFile kBadLineFiles[] = {
     {"bad-unknown-library-conductor.toml", 17, 13, "unknown conductor \"Drak\"; the file defines \"acsr\", \"neutral\", "
                                                    "and no conductor library has that name or code word; nearest: "
                                                    "\"Drake\" (795 kcmil 26/7 ACSR)"},
+    {"bad-length-zero.toml", 4, 10, "length must be a positive number of miles, not 0"},
+    {"bad-voltage-negative.toml", 4, 11, "voltage must be the line-to-line voltage in kV, greater than 0"},
+    {"bad-transposition.toml", 4, 17, "transposition must be \"none\" or \"ideal\" (the ideally transposed line)"},
     // Read without fault, refused when computed: a fault of the whole line, with no place.
     {"edge-huge-si.toml", 0, 0, "is numerically singular"},
+    {"edge-length-1e300.toml", 0, 0, "the exact pi-equivalent of 1e+300 miles of this line has no finite value"},
 };
 
 void PrintTo(const BadLineFile& bad, std::ostream* stream) { *stream << bad.file; }
@@ -996,6 +1051,7 @@ TEST(LineConstantsProgram, HelpAndVersion) {
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--format", "opendss", "pandapower", "cim", "--earth", "--frequency", "--sweep",
                              "--output", "carson-exact", "--temperature", "--skin-effect", "--library", "--conductors",
+                             "--length", "--transposed",
                              "taken as the file gives them at every frequency"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }

@@ -334,6 +334,15 @@ std::optional<LineError> check_description(const LineDescription& line) {
       return line_error("temperature", *std::move(problem));
     }
   }
+  if (line.length && !positive(*line.length)) {
+    return line_error("length", std::string("length must be a positive number of ") +
+                                    (line.units == Units::us ? "miles" : "km") + ", not " + number(*line.length));
+  }
+  // A bound far above any line's (1,200 kV), so that kV^2 stays a double.
+  if (line.voltage && !(positive(*line.voltage) && *line.voltage <= kHighestVoltage)) {
+    return line_error("voltage", "voltage must be the line-to-line voltage in kV, greater than 0 and at most 1e6, "
+                                 "not " + number(*line.voltage));
+  }
   for (std::size_t i = 0; i < line.conductors.size(); ++i) {
     if (auto error = check_conductor(line.conductors[i], static_cast<int>(i), line.units)) {
       return error;

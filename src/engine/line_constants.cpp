@@ -20,6 +20,7 @@
 #include "primitive_impedance.h"
 #include "symmetrical_components.h"
 #include "temperature_correction.h"
+#include "transposition.h"
 
 namespace line_constants {
 
@@ -224,6 +225,18 @@ std::variant<LineConstants, LineError> compute_checked(const LineDescription& li
   }
   const double omega = 2.0 * kPi * line.frequency;
   result.y_phase = Complex(0.0, omega * 1e6 * length_unit) * std::get<Eigen::MatrixXd>(capacitance).cast<Complex>();
+
+  if (line.transposition == Transposition::ideal) {
+    std::vector<Eigen::Index> circuit_sizes;
+    for (std::size_t i = 0; i < result.phase_order.size(); ++i) {
+      if (i == 0 || result.phase_order[i].circuit != result.phase_order[i - 1].circuit) {
+        circuit_sizes.push_back(0);
+      }
+      ++circuit_sizes.back();
+    }
+    result.z_phase = ideally_transposed(result.z_phase, circuit_sizes);
+    result.y_phase = ideally_transposed(result.y_phase, circuit_sizes);
+  }
 
   add_sequence_components(result);
   if (!result.z_primitive.allFinite() || !result.z_phase.allFinite() || !result.y_phase.allFinite() ||

@@ -2,6 +2,7 @@
 // come out.
 //
 //   description -> primitive matrices -> Kron-reduced phase matrices
+//               -> (ideally transposed, if the description says so)
 //               -> sequence matrices
 //
 // Impedances are in ohm per length unit of the description (mile or km),

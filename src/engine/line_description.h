@@ -107,6 +107,9 @@ inline constexpr int kMaxWires = 128;
 // The largest number of sub-conductors in a bundle.
 inline constexpr int kMaxBundleCount = 12;
 
+// The highest nominal voltage a line may have, kV.
+inline constexpr double kHighestVoltage = 1e6;
+
 // The frequencies a line may be evaluated at, Hz: the range every earth
 // model is tested over, at both ends. Far below it, the reactances omega L
 // sink into the rounding error of the resistances they are mixed with in

@@ -1,6 +1,8 @@
 #include "csv_writer.h"
 
+#include <cmath>
 #include <iterator>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -33,6 +35,50 @@ void append_matrix(std::string& out, const std::string& file, std::string_view n
   }
 }
 
+void append_number(std::string& out, const std::string& file, std::string_view name, Complex value) {
+  append_matrix(out, file, name, Eigen::Matrix<Complex, 1, 1>::Constant(value));
+}
+
+// The whole line: each circuit's wave (and exact pi), the modes as columns
+// of one row per mode, and with a length the totals and the exact pi.
+void append_whole_line(std::string& out, const std::string& file, const LineReport& report) {
+  const LineModel& model = report.model;
+  for (const CircuitWave& wave : model.circuits) {
+    append_number(out, file, "characteristic_impedance:" + wave.name, wave.characteristic_impedance);
+    append_number(out, file, "surge_impedance:" + wave.name, wave.surge_impedance);
+    append_number(out, file, "propagation_constant:" + wave.name, wave.propagation_constant);
+    append_number(out, file, "velocity:" + wave.name, wave.velocity);
+    if (wave.sil) {
+      append_number(out, file, "sil:" + wave.name, *wave.sil);
+    }
+    if (wave.exact_pi) {
+      append_number(out, file, "exact_pi:z1:" + wave.name, wave.exact_pi->z1);
+      append_number(out, file, "exact_pi:z0:" + wave.name, wave.exact_pi->z0);
+      append_number(out, file, "exact_pi:y1_each_end:" + wave.name, wave.exact_pi->y1_each_end);
+      append_number(out, file, "exact_pi:y0_each_end:" + wave.name, wave.exact_pi->y0_each_end);
+    }
+  }
+  const auto modes = static_cast<Eigen::Index>(model.modes.size());
+  Eigen::MatrixXcd propagation(modes, 1);
+  Eigen::MatrixXcd velocity(modes, 1);
+  Eigen::MatrixXcd attenuation(modes, 1);
+  for (Eigen::Index k = 0; k < modes; ++k) {
+    const Mode& mode = model.modes[static_cast<std::size_t>(k)];
+    propagation(k, 0) = mode.propagation_constant;
+    velocity(k, 0) = mode.velocity;
+    attenuation(k, 0) = mode.attenuation;
+  }
+  append_matrix(out, file, "modes:propagation_constant", propagation);
+  append_matrix(out, file, "modes:velocity", velocity);
+  append_matrix(out, file, "modes:attenuation", attenuation);
+  if (report.description.length) {
+    append_matrix(out, file, "totals:z", model.total_z);
+    append_matrix(out, file, "totals:y", model.total_y);
+    append_matrix(out, file, "exact_pi:z", model.exact_pi_z);
+    append_matrix(out, file, "exact_pi:y_each_end", model.exact_pi_y_each_end);
+  }
+}
+
 }  // namespace
 
 std::string write_csv(const std::vector<LineReport>& reports) {
@@ -50,6 +96,7 @@ std::string write_csv(const std::vector<LineReport>& reports) {
     if (constants.z012_line.size() > 0) {
       append_matrix(out, file, "z012_line", constants.z012_line);
     }
+    append_whole_line(out, file, report);
   }
   return out;
 }
@@ -72,6 +119,28 @@ std::string write_sweep_csv(const std::vector<LineReport>& reports) {
       }
     }
   }
+  // The whole line: each circuit's wave (and exact pi with a length), then
+  // each mode, slowest first.
+  const LineReport& first = reports.front();
+  for (const CircuitSequence& circuit : circuits) {
+    std::vector<std::string> quantities = {"Zc", "Zc_angle", "surge_impedance", "velocity", "alpha", "beta"};
+    if (first.description.voltage) {
+      quantities.emplace_back("SIL");
+    }
+    if (first.description.length) {
+      for (const char* quantity : {"R1'", "X1'", "R0'", "X0'", "G1'/2", "B1'/2", "G0'/2", "B0'/2"}) {
+        quantities.emplace_back(quantity);
+      }
+    }
+    for (const std::string& quantity : quantities) {
+      out += fmt::format(",{}", csv_field(fmt::format("{}:{}", quantity, circuit.name)));
+    }
+  }
+  for (std::size_t k = 1; k <= first.model.modes.size(); ++k) {
+    for (const char* quantity : {"alpha", "beta", "attenuation", "velocity"}) {
+      out += fmt::format(",{}:mode{}", quantity, k);
+    }
+  }
   out += '\n';
   for (const LineReport& report : reports) {
     const LineConstants& constants = report.constants;
@@ -88,6 +157,29 @@ std::string write_sweep_csv(const std::vector<LineReport>& reports) {
         const Complex z0m = constants.z012_line(static_cast<Eigen::Index>(3 * i), static_cast<Eigen::Index>(3 * j));
         fmt::format_to(std::back_inserter(out), ",{},{}", z0m.real(), z0m.imag());
       }
+    }
+    for (const CircuitWave& wave : report.model.circuits) {
+      constexpr double kDegrees = 180.0 / kPi;
+      fmt::format_to(std::back_inserter(out), ",{},{},{},{},{},{}", std::abs(wave.characteristic_impedance),
+                     std::arg(wave.characteristic_impedance) * kDegrees, wave.surge_impedance, wave.velocity,
+                     wave.propagation_constant.real(), wave.propagation_constant.imag());
+      if (first.description.voltage) {
+        out += wave.sil ? fmt::format(",{}", *wave.sil) : std::string(",");
+      }
+      if (first.description.length) {
+        if (wave.exact_pi) {
+          const SequencePi& pi = *wave.exact_pi;
+          fmt::format_to(std::back_inserter(out), ",{},{},{},{},{},{},{},{}", pi.z1.real(), pi.z1.imag(),
+                         pi.z0.real(), pi.z0.imag(), pi.y1_each_end.real(), pi.y1_each_end.imag(),
+                         pi.y0_each_end.real(), pi.y0_each_end.imag());
+        } else {
+          out += ",,,,,,,,";
+        }
+      }
+    }
+    for (const Mode& mode : report.model.modes) {
+      fmt::format_to(std::back_inserter(out), ",{},{},{},{}", mode.propagation_constant.real(),
+                     mode.propagation_constant.imag(), mode.attenuation, mode.velocity);
     }
     out += '\n';
   }

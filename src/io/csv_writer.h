@@ -3,7 +3,11 @@
 //   file,matrix,row,column,real,imaginary
 //
 // Matrices are named as in the JSON (z_primitive, z_phase, y_phase,
-// z012:CIRCUIT, y012:CIRCUIT, z012_line); rows and columns count from 1.
+// z012:CIRCUIT, y012:CIRCUIT, z012_line; then the whole line:
+// characteristic_impedance:CIRCUIT, surge_impedance:CIRCUIT, ... each a 1x1
+// matrix, modes:propagation_constant, modes:velocity, modes:attenuation
+// with a row per mode, and with a length totals:z, totals:y, exact_pi:z,
+// exact_pi:y_each_end); rows and columns count from 1.
 #ifndef LINE_CONSTANTS_IO_CSV_WRITER_H
 #define LINE_CONSTANTS_IO_CSV_WRITER_H
 
@@ -20,7 +24,14 @@ std::string write_csv(const std::vector<LineReport>& reports);
 // A frequency sweep, one row per evaluated line (file and frequency):
 //   file,frequency,R1:C,X1:C,R0:C,X0:C,L1:C,L0:C,...,R0M:C-D,X0M:C-D
 // for each three-phase circuit C (L in mH per length unit), then for each
-// pair of them. Every report must have the same three-phase circuits.
+// pair of them; then the whole line:
+//   Zc:C,Zc_angle:C,surge_impedance:C,velocity:C,alpha:C,beta:C[,SIL:C]
+//   [,R1':C,X1':C,R0':C,X0':C,G1'/2:C,B1'/2:C,G0'/2:C,B0'/2:C]
+// for each three-phase circuit (SIL with a voltage, the exact pi with a
+// length, as the first report has them), and
+//   alpha:modeK,beta:modeK,attenuation:modeK,velocity:modeK
+// for each mode, slowest first. Every report must have the same
+// three-phase circuits and the same number of phases.
 std::string write_sweep_csv(const std::vector<LineReport>& reports);
 
 // A CSV field, quoted when it holds a comma, a quote or a line end.

@@ -37,6 +37,38 @@ Json wires(const std::vector<WireLabel>& labels) {
   return list;
 }
 
+Json optional_number(const std::optional<double>& value) { return value ? Json(*value) : Json(nullptr); }
+
+// The positive-sequence wave of a three-phase circuit, and its exact pi.
+void add_wave(Json& circuit, const CircuitWave& wave) {
+  circuit["characteristic_impedance"] = complex_value(wave.characteristic_impedance);
+  circuit["surge_impedance"] = wave.surge_impedance;
+  circuit["propagation_constant"] = complex_value(wave.propagation_constant);
+  circuit["velocity"] = wave.velocity;
+  circuit["sil"] = optional_number(wave.sil);
+  if (wave.exact_pi) {
+    circuit["exact_pi"] = {{"z1", complex_value(wave.exact_pi->z1)},
+                           {"z0", complex_value(wave.exact_pi->z0)},
+                           {"y1_each_end", complex_value(wave.exact_pi->y1_each_end)},
+                           {"y0_each_end", complex_value(wave.exact_pi->y0_each_end)}};
+  }
+}
+
+// The modes, and with a length the totals and the exact pi of the phase matrices.
+void add_whole_line(Json& object, const LineModel& model, bool has_length) {
+  Json modes = Json::array();
+  for (const Mode& mode : model.modes) {
+    modes.push_back({{"propagation_constant", complex_value(mode.propagation_constant)},
+                     {"velocity", mode.velocity},
+                     {"attenuation", mode.attenuation}});
+  }
+  object["modes"] = std::move(modes);
+  if (has_length) {
+    object["totals"] = {{"z", matrix(model.total_z)}, {"y", matrix(model.total_y)}};
+    object["exact_pi"] = {{"z", matrix(model.exact_pi_z)}, {"y_each_end", matrix(model.exact_pi_y_each_end)}};
+  }
+}
+
 Json report_object(const LineReport& report) {
   const LineDescription& line = report.description;
   const LineConstants& constants = report.constants;
@@ -44,30 +76,42 @@ Json report_object(const LineReport& report) {
   Json object;
   object["name"] = line.name;
   object["file"] = report.file;
-  object["units"] = {{"length", length}, {"impedance", "ohm/" + length}, {"admittance", "uS/" + length}};
+  object["units"] = {{"length", length},
+                     {"impedance", "ohm/" + length},
+                     {"admittance", "uS/" + length},
+                     {"velocity", "km/s"}};
   object["frequency"] = line.frequency;
   object["earth_resistivity"] = line.earth_resistivity;
   object["earth_model"] = std::string(earth_model_name(line.earth_model));
-  object["temperature"] = line.temperature ? Json(*line.temperature) : Json(nullptr);
+  object["temperature"] = optional_number(line.temperature);
+  object["length"] = optional_number(line.length);
+  object["voltage"] = optional_number(line.voltage);
+  object["transposition"] = line.transposition == Transposition::ideal ? "ideal" : "none";
   object["wires"] = wires(constants.wires);
   object["phase_order"] = wires(constants.phase_order);
   object["z_primitive"] = matrix(constants.z_primitive);
   object["z_phase"] = matrix(constants.z_phase);
   object["y_phase"] = matrix(constants.y_phase);
   Json circuits = Json::array();
-  for (const CircuitSequence& circuit : constants.circuits) {
-    circuits.push_back({{"name", circuit.name},
-                        {"z012", matrix(circuit.z012)},
-                        {"y012", matrix(circuit.y012)},
-                        {"z1", complex_value(circuit.z1)},
-                        {"z0", complex_value(circuit.z0)},
-                        {"y1", complex_value(circuit.y1)},
-                        {"y0", complex_value(circuit.y0)}});
+  for (std::size_t i = 0; i < constants.circuits.size(); ++i) {
+    const CircuitSequence& circuit = constants.circuits[i];
+    Json entry = {{"name", circuit.name},
+                  {"z012", matrix(circuit.z012)},
+                  {"y012", matrix(circuit.y012)},
+                  {"z1", complex_value(circuit.z1)},
+                  {"z0", complex_value(circuit.z0)},
+                  {"y1", complex_value(circuit.y1)},
+                  {"y0", complex_value(circuit.y0)}};
+    if (i < report.model.circuits.size()) {
+      add_wave(entry, report.model.circuits[i]);
+    }
+    circuits.push_back(std::move(entry));
   }
   object["circuits"] = std::move(circuits);
   if (constants.z012_line.size() > 0) {
     object["z012_line"] = matrix(constants.z012_line);
   }
+  add_whole_line(object, report.model, line.length.has_value());
   return object;
 }
 

@@ -680,7 +680,7 @@ double line_temperature(const toml::node& node) {
 LineDescription read_description(const toml::table& root, const std::string& file, const ReadOptions& options) {
   check_keys(root,
              {"name", "units", "frequency", "earth_resistivity", "earth_model", "conductors", "wires", "temperature",
-              "skin_effect", "library"},
+              "skin_effect", "library", "length", "voltage", "transposition"},
              "the line file");
   LineDescription line;
   if (const toml::node* name = root.get("name")) {
@@ -703,6 +703,16 @@ LineDescription read_description(const toml::table& root, const std::string& fil
                                         "carson-exact; not \"{}\"", value));
     }
     line.earth_model = *parsed;
+  }
+  line.length = optional_number(root, "length");
+  line.voltage = optional_number(root, "voltage");
+  if (const toml::node* transposition = root.get("transposition")) {
+    const std::string value = text(*transposition, "transposition");
+    if (value != "none" && value != "ideal") {
+      fail(transposition->source(),
+           fmt::format("transposition must be \"none\" or \"ideal\" (the ideally transposed line), not \"{}\"", value));
+    }
+    line.transposition = value == "ideal" ? Transposition::ideal : Transposition::none;
   }
   // The frequency is checked here already: a reactance_1ft is turned into a
   // GMR at it.

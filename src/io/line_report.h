@@ -1,13 +1,16 @@
 // One evaluated line, as the writers take it: the file it came from, the
 // description it was evaluated with (frequency and earth model included),
-// and the engine's results.
+// and the engine's results: the constants and the whole-line model.
 #ifndef LINE_CONSTANTS_IO_LINE_REPORT_H
 #define LINE_CONSTANTS_IO_LINE_REPORT_H
 
 #include <string>
+#include <utility>
+#include <variant>
 
 #include "line_constants.h"
 #include "line_description.h"
+#include "line_model.h"
 
 namespace line_constants {
 
@@ -15,7 +18,23 @@ struct LineReport {
   std::string file;
   LineDescription description;
   LineConstants constants;
+  LineModel model;
 };
+
+// `line` evaluated, constants and model, as from the file `file`; or the
+// engine's reason why not.
+inline std::variant<LineReport, LineError> evaluate_line(std::string file, LineDescription line) {
+  auto constants = compute_line_constants(line);
+  if (auto* error = std::get_if<LineError>(&constants)) {
+    return std::move(*error);
+  }
+  auto model = compute_line_model(line, std::get<LineConstants>(constants));
+  if (auto* error = std::get_if<LineError>(&model)) {
+    return std::move(*error);
+  }
+  return LineReport{std::move(file), std::move(line), std::get<LineConstants>(std::move(constants)),
+                    std::get<LineModel>(std::move(model))};
+}
 
 // "1.a", or "n" for a neutral or ground wire.
 inline std::string wire_label(const WireLabel& wire) {

@@ -141,6 +141,84 @@ void summary(std::string& out, const LineReport& report) {
   }
 }
 
+// Six significant digits, for values whose size varies over decades with
+// the frequency (propagation constants, attenuations).
+std::string significant(double value) { return fmt::format(FMT_COMPILE("{:.6g}"), value + 0.0); }
+
+// The waves of the three-phase circuits, the modes, and with a length each
+// circuit's exact pi; `matrices` adds the totals and the exact pi of the
+// phase matrices.
+void whole_line(std::string& out, const LineReport& report, bool matrices) {
+  const LineDescription& description = report.description;
+  const LineModel& model = report.model;
+  const std::string_view length = length_unit_name(description.units);
+  std::size_t name_width = 7;
+  for (const CircuitWave& wave : model.circuits) {
+    name_width = std::max(name_width, wave.name.size());
+  }
+  if (!model.circuits.empty()) {
+    out += '\n';
+    line(out,
+         FMT_COMPILE("Waves of each circuit (Zc = sqrt(Z1/Y1), surge impedance sqrt(X1/B1), gamma = sqrt(Z1 Y1))"));
+    constexpr auto row = FMT_COMPILE("{:<{}}{:>11}{:>10}{:>11}{:>11}{:>15}{:>16}{:>16}");
+    line(out, row, "circuit", name_width, "|Zc| ohm", "angle deg", "surge ohm", "SIL MW", "velocity km/s",
+         fmt::format(FMT_COMPILE("alpha Np/{}"), length), fmt::format(FMT_COMPILE("beta rad/{}"), length));
+    for (const CircuitWave& wave : model.circuits) {
+      constexpr double kDegrees = 180.0 / 3.14159265358979323846;
+      line(out, row, wave.name, name_width, fixed(std::abs(wave.characteristic_impedance)),
+           fixed(std::arg(wave.characteristic_impedance) * kDegrees), fixed(wave.surge_impedance),
+           wave.sil ? fixed(*wave.sil) : std::string("-"), fixed(wave.velocity),
+           significant(wave.propagation_constant.real()), significant(wave.propagation_constant.imag()));
+    }
+  }
+  out += '\n';
+  line(out, FMT_COMPILE("Natural modes of Z Y, slowest first"));
+  constexpr auto mode_row = FMT_COMPILE("{:<4}{:>16}{:>16}{:>16}{:>16}");
+  line(out, mode_row, "mode", fmt::format(FMT_COMPILE("alpha Np/{}"), length),
+       fmt::format(FMT_COMPILE("beta rad/{}"), length), fmt::format(FMT_COMPILE("loss dB/{}"), length),
+       "velocity km/s");
+  for (std::size_t k = 0; k < model.modes.size(); ++k) {
+    const Mode& mode = model.modes[k];
+    line(out, mode_row, k + 1, significant(mode.propagation_constant.real()),
+         significant(mode.propagation_constant.imag()), significant(mode.attenuation), fixed(mode.velocity));
+  }
+  if (!description.length) {
+    return;
+  }
+  const std::string length_text = fmt::format(FMT_COMPILE("{} {}"), number_text(*description.length), length);
+  if (!model.circuits.empty()) {
+    out += '\n';
+    line(out, FMT_COMPILE("Exact pi-equivalent of each circuit, {} (Z' in ohm; Y'/2 at each end in uS)"),
+         length_text);
+    constexpr auto row = FMT_COMPILE("{:<{}}{:>11}{:>11}{:>11}{:>11}{:>11}{:>11}{:>11}{:>11}");
+    line(out, row, "circuit", name_width, "R1'", "X1'", "R0'", "X0'", "G1'/2", "B1'/2", "G0'/2", "B0'/2");
+    for (const CircuitWave& wave : model.circuits) {
+      const SequencePi& pi = *wave.exact_pi;
+      line(out, row, wave.name, name_width, fixed(pi.z1.real()), fixed(pi.z1.imag()), fixed(pi.z0.real()),
+           fixed(pi.z0.imag()), fixed(pi.y1_each_end.real()), fixed(pi.y1_each_end.imag()),
+           fixed(pi.y0_each_end.real()), fixed(pi.y0_each_end.imag()));
+    }
+  }
+  if (!matrices) {
+    return;
+  }
+  const std::vector<std::string> phases = labels_of(report.constants.phase_order);
+  out += '\n';
+  line(out, FMT_COMPILE("Totals, {}: series impedance matrix (ohm), R and X of each element"), length_text);
+  matrix_table(out, model.total_z, phases, {"R", "X"});
+  out += '\n';
+  line(out, FMT_COMPILE("Totals, {}: shunt susceptance matrix (uS)"), length_text);
+  matrix_table(out, model.total_y, phases, {"B"});
+  out += '\n';
+  line(out, FMT_COMPILE("Exact pi-equivalent, {}: series impedance matrix Z' (ohm), R and X of each element"),
+       length_text);
+  matrix_table(out, model.exact_pi_z, phases, {"R", "X"});
+  out += '\n';
+  line(out, FMT_COMPILE("Exact pi-equivalent, {}: shunt admittance at each end Y'/2 (uS), G and B of each element"),
+       length_text);
+  matrix_table(out, model.exact_pi_y_each_end, phases, {"G", "B"});
+}
+
 void full_report(std::string& out, const LineReport& report) {
   const LineConstants& constants = report.constants;
   const std::string_view length = length_unit_name(report.description.units);
@@ -176,6 +254,7 @@ void full_report(std::string& out, const LineReport& report) {
   }
   out += '\n';
   summary(out, report);
+  whole_line(out, report, true);
 }
 
 }  // namespace
@@ -199,6 +278,7 @@ std::string write_text_summaries(const std::vector<LineReport>& reports) {
     }
     header(out, report);
     summary(out, report);
+    whole_line(out, report, false);
   }
   return out;
 }

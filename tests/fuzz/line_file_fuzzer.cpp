@@ -24,6 +24,7 @@
 #include "line_file_reader.h"
 #include "opendss_writer.h"
 #include "pandapower_writer.h"
+#include "line_model.h"
 #include "text_writer.h"
 #if LINE_CONSTANTS_FUZZ_SVG
 #include "svg_writer.h"
@@ -80,13 +81,17 @@ bool has_non_finite_word(std::string_view text) {
 }
 
 // JSON numbers that are not finite are written as null: the only nulls of
-// the document are the circuits of neutral wires and a temperature not given.
+// the document are the circuits of neutral wires and the values a line file
+// need not give (length, voltage, temperature) or that follow from them (sil).
 bool has_null_number(std::string_view json) {
-  const auto after = [json](std::size_t at, std::string_view key) {
-    return at >= key.size() && json.substr(at - key.size(), key.size()) == key;
-  };
+  constexpr std::string_view kMayBeNull[] = {"\"circuit\":", "\"length\":", "\"voltage\":", "\"temperature\":",
+                                             "\"sil\":"};
   for (std::size_t at = json.find("null"); at != std::string_view::npos; at = json.find("null", at + 1)) {
-    if (!after(at, "\"circuit\":") && !after(at, "\"temperature\":")) {
+    bool allowed = false;
+    for (const std::string_view key : kMayBeNull) {
+      allowed = allowed || (at >= key.size() && json.substr(at - key.size(), key.size()) == key);
+    }
+    if (!allowed) {
       return true;
     }
   }
@@ -269,7 +274,18 @@ void run(std::string_view bytes) {
       require_finite(circuit.z012, "z012");
       require_finite(circuit.y012, "y012");
     }
-    reports.push_back(LineReport{std::string(kFileName), std::move(evaluated), std::move(constants)});
+    auto modelled = compute_line_model(evaluated, constants);
+    if (const auto* error = std::get_if<LineError>(&modelled)) {
+      require(!error->message.empty(), "an engine error without a message");
+      continue;
+    }
+    LineModel& whole_line = std::get<LineModel>(modelled);
+    require_finite(whole_line.total_z, "totals z");
+    require_finite(whole_line.total_y, "totals y");
+    require_finite(whole_line.exact_pi_z, "exact_pi z");
+    require_finite(whole_line.exact_pi_y_each_end, "exact_pi y_each_end");
+    reports.push_back(
+        LineReport{std::string(kFileName), std::move(evaluated), std::move(constants), std::move(whole_line)});
   }
   if (!reports.empty()) {
     write_everything(reports);

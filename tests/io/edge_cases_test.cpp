@@ -41,8 +41,10 @@ void expect_finite_numbers(const nlohmann::json& value, const std::string& where
     }
   } else if (value.is_object()) {
     for (const auto& [key, element] : value.items()) {
-      // The nulls of wires and phase_order are circuits of neutrals; a null temperature is one not given.
-      if (key != "wires" && key != "phase_order" && !(key == "temperature" && element.is_null())) {
+      // The nulls of wires and phase_order are circuits of neutrals; those of
+      // the others are values the file did not give.
+      const bool may_be_null = key == "length" || key == "voltage" || key == "temperature" || key == "sil";
+      if (key != "wires" && key != "phase_order" && !(may_be_null && element.is_null())) {
         expect_finite_numbers(element, where + "." + key);
       }
     }
@@ -75,6 +77,8 @@ const EdgeCase kEdgeCases[] = {
     {"edge-huge-si.toml", "numerically singular"},
     {"edge-huge-us.toml", "numerically singular"},
     {"edge-key-with-newline.toml", "unknown key `fre\\nquency`"},
+    {"edge-length-1e-300.toml", nullptr},
+    {"edge-length-1e300.toml", "has no finite value"},
     {"edge-max-double.toml", "frequency must be from 1e-3 to 1e9 Hz"},
     {"edge-reactance-huge.toml", "gives a GMR of 0 ft"},
     {"edge-reactance-negative.toml", "gives a GMR of inf ft"},
@@ -102,12 +106,12 @@ TEST(LineFilesAtTheEdges, GiveFiniteNumbersOrOneLineSayingWhyNot) {
       for (const EarthModel model : kEarthModels) {
         LineDescription line = std::get<LineDescription>(read);
         line.earth_model = model;
-        auto computed = compute_line_constants(line);
-        if (const auto* error = std::get_if<LineError>(&computed)) {
+        auto evaluated = evaluate_line(edge.file, line);
+        if (const auto* error = std::get_if<LineError>(&evaluated)) {
           refusal = error->message;
           break;
         }
-        const std::vector<LineReport> reports = {{edge.file, line, std::get<LineConstants>(std::move(computed))}};
+        const std::vector<LineReport> reports = {std::get<LineReport>(std::move(evaluated))};
         expect_finite_numbers(nlohmann::json::parse(write_json(reports, false)),
                               std::string(earth_model_name(model)));
         EXPECT_FALSE(write_text(reports).empty());

@@ -100,6 +100,20 @@ TEST(LineFileReader, ReadsBundlesCircuitsAndReactances) {
   EXPECT_NEAR(line.conductors[0].gmr, std::exp(-0.4 / (2 * 3.14159265358979 * 60 * 2e-7 * 1609.344)), 1e-12);
 }
 
+TEST(LineFileReader, ReadsTheWholeLinesKeys) {
+  const std::string text =
+      file_with(3, "earth_resistivity = 100\nlength = 0.5\nvoltage = 4.16\ntransposition = \"ideal\"");
+  auto result = read_line_file(text, "good.toml");
+  ASSERT_TRUE(std::holds_alternative<LineDescription>(result)) << read_error(text);
+  const LineDescription& line = std::get<LineDescription>(result);
+  EXPECT_EQ(line.length, 0.5);
+  EXPECT_EQ(line.voltage, 4.16);
+  EXPECT_EQ(line.transposition, Transposition::ideal);
+  const LineDescription plain = std::get<LineDescription>(read_line_file(file_with(0, ""), "good.toml"));
+  EXPECT_FALSE(plain.length || plain.voltage);
+  EXPECT_EQ(plain.transposition, Transposition::none);
+}
+
 struct BadFile {
   const char* what;
   int line_number;        // line of the base file replaced (0: appended)
@@ -143,6 +157,12 @@ const BadFile kBadFiles[] = {
     {"neutral in a circuit", 34, "phase = \"n\"\ncircuit = \"1\"", "35:11", "belongs to no circuit"},
     {"gmr and reactance", 7, "gmr = 0.0313\nreactance_1ft = 0.4", "8:17", "give one of them"},
     {"wires not an array", 0, "", "0:0", ""},
+    {"length zero", 3, "earth_resistivity = 100\nlength = 0", "4:10", "length must be a positive number of miles"},
+    {"length a string", 3, "earth_resistivity = 100\nlength = \"5 mi\"", "4:10", "must be a number, not a string"},
+    {"voltage negative", 3, "earth_resistivity = 100\nvoltage = -4.16", "4:11",
+     "voltage must be the line-to-line voltage in kV"},
+    {"transposition", 3, "earth_resistivity = 100\ntransposition = \"full\"", "4:17",
+     "transposition must be \"none\" or \"ideal\""},
 };
 
 TEST(LineFileReader, RefusesBadFilesWhereTheFaultIs) {

@@ -83,11 +83,11 @@ std::map<std::string, std::string> outputs(const fs::path& path) {
   std::vector<LineReport> reports;
   for (const double frequency : {line.frequency, 0.5, 1234.5678}) {
     line.frequency = frequency;
-    auto computed = compute_line_constants(line);
-    if (const auto* error = std::get_if<LineError>(&computed)) {
+    auto evaluated = evaluate_line(name, line);
+    if (const auto* error = std::get_if<LineError>(&evaluated)) {
       return {{"refusal", error->message}};
     }
-    reports.push_back({name, line, std::get<LineConstants>(std::move(computed))});
+    reports.push_back(std::get<LineReport>(std::move(evaluated)));
   }
   const std::vector<LineReport> first = {reports.front()};
   return {{"text", write_text(first)},

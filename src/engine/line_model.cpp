@@ -1,0 +1,83 @@
+// From the constants to the whole line: the waves of each circuit, the
+// modes, and with a length the totals and the exact pi-equivalents.
+#include "line_model.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "exact_pi.h"
+#include "natural_modes.h"
+#include "propagation.h"
+
+namespace line_constants {
+
+namespace {
+
+// Admittances are in microsiemens: S = uS * kMicro.
+constexpr double kMicro = 1e-6;
+
+LineError no_finite_pi(double length, const LineDescription& line) {
+  std::array<char, 32> text{};
+  const auto written = std::to_chars(text.data(), text.data() + text.size(), length);
+  return LineError{"the exact pi-equivalent of " + std::string(text.data(), written.ptr) +
+                       (line.units == Units::us ? " miles" : " km") +
+                       " of this line has no finite value at this frequency (a shunt branch in resonance, or a "
+                       "loss beyond what a double holds); give a shorter length",
+                   -1, -1, "length"};
+}
+
+}  // namespace
+
+std::variant<LineModel, LineError> compute_line_model(const LineDescription& line, const LineConstants& constants) {
+  const double metres = unit_scale(line.units).length_unit;
+  LineModel model;
+  for (const CircuitSequence& circuit : constants.circuits) {
+    CircuitWave wave;
+    wave.name = circuit.name;
+    wave.characteristic_impedance = characteristic_impedance(circuit.z1, circuit.y1 * kMicro);
+    wave.surge_impedance = surge_impedance(circuit.z1.imag(), circuit.y1.imag() * kMicro);
+    wave.propagation_constant = propagation_constant(circuit.z1 * circuit.y1 * kMicro);
+    wave.velocity = velocity_km_per_s(line.frequency, wave.propagation_constant.imag(), metres);
+    if (line.voltage) {
+      wave.sil = surge_impedance_loading(*line.voltage, wave.surge_impedance);
+    }
+    if (line.length) {
+      const Complex gamma0 = propagation_constant(circuit.z0 * circuit.y0 * kMicro);
+      const ScalarPi positive = exact_pi(circuit.z1, circuit.y1, wave.propagation_constant, *line.length);
+      const ScalarPi zero = exact_pi(circuit.z0, circuit.y0, gamma0, *line.length);
+      wave.exact_pi = SequencePi{positive.z, zero.z, positive.y_each_end, zero.y_each_end};
+    }
+    model.circuits.push_back(wave);
+  }
+
+  const NaturalModes modes = natural_modes(constants.z_phase * (constants.y_phase * kMicro));
+  for (const Complex& gamma : modes.gamma) {
+    model.modes.push_back(Mode{gamma, velocity_km_per_s(line.frequency, gamma.imag(), metres),
+                               attenuation_db(gamma.real())});
+  }
+
+  if (line.length) {
+    const double length = *line.length;
+    model.total_z = constants.z_phase * length;
+    model.total_y = constants.y_phase * length;
+    const auto pi = exact_pi(constants.z_phase, constants.y_phase, kMicro, modes, length);
+    if (!pi) {
+      return no_finite_pi(length, line);
+    }
+    model.exact_pi_z = pi->z;
+    model.exact_pi_y_each_end = pi->y_each_end;
+    for (const CircuitWave& wave : model.circuits) {
+      const SequencePi& sequence = *wave.exact_pi;
+      if (!(std::isfinite(std::abs(sequence.z1)) && std::isfinite(std::abs(sequence.z0)) &&
+            std::isfinite(std::abs(sequence.y1_each_end)) && std::isfinite(std::abs(sequence.y0_each_end)))) {
+        return no_finite_pi(length, line);
+      }
+    }
+  }
+  return model;
+}
+
+}  // namespace line_constants
