@@ -49,10 +49,12 @@ LineReport report_of(const std::string& text, const std::string& file) {
     ADD_FAILURE() << error_text(*error);
     return {};
   }
-  const LineDescription& line = std::get<LineDescription>(read);
-  auto computed = compute_line_constants(line);
-  EXPECT_TRUE(std::holds_alternative<LineConstants>(computed));
-  return {file, line, std::get<LineConstants>(std::move(computed))};
+  auto evaluated = evaluate_line(file, std::get<LineDescription>(std::move(read)));
+  if (const auto* error = std::get_if<LineError>(&evaluated)) {
+    ADD_FAILURE() << error->message;
+    return {};
+  }
+  return std::get<LineReport>(std::move(evaluated));
 }
 
 // An example as the program reports it, named as the program names it.

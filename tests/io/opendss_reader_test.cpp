@@ -316,7 +316,9 @@ TEST(OpenDssReader, SetAndLinesGivenBySpacings) {
 // name and the file, numbers to their last digits.
 void expect_same_json(const LineDescription& from_toml, const LineDescription& from_script) {
   const auto json = [](const LineDescription& line) {
-    LineReport report{"x", line, computed(line)};
+    auto evaluated = evaluate_line("x", line);
+    EXPECT_TRUE(std::holds_alternative<LineReport>(evaluated));
+    LineReport report = std::get<LineReport>(std::move(evaluated));
     report.description.name = "x";
     return nlohmann::json::parse(write_json({report}, false));
   };
