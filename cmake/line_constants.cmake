@@ -67,6 +67,7 @@ include(cmake/line_constants_package.cmake)
 
 add_library(line_constants_io STATIC
   src/io/csv_writer.cpp
+  src/io/frequency_sweep.cpp
   src/io/json_writer.cpp
   src/io/line_file_reader.cpp
   src/io/output_file.cpp
@@ -87,3 +88,4 @@ install(FILES man/line-constants.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 include(cmake/fuzzer.cmake)
 
 include(cmake/line_constants_benchmark.cmake)
+include(cmake/line_constants_python.cmake)

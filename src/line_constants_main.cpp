@@ -21,6 +21,7 @@
 #include <fmt/format.h>
 
 #include "csv_writer.h"
+#include "frequency_sweep.h"
 #include "json_writer.h"
 #include "line_constants.h"
 #include "line_file_reader.h"
@@ -90,21 +91,6 @@ std::variant<Sweep, Failure> parse_sweep(const std::string& text) {
   return Sweep{*start, *stop, static_cast<int>(*points)};
 }
 
-std::vector<double> sweep_frequencies(const Sweep& sweep) {
-  // Powers of ten of evenly spaced exponents, so that decades fall on round
-  // numbers (1000, not 999.9999999999998).
-  std::vector<double> frequencies;
-  frequencies.reserve(static_cast<std::size_t>(sweep.points));
-  const double first = std::log10(sweep.start);
-  const double last = std::log10(sweep.stop);
-  for (int i = 0; i < sweep.points; ++i) {
-    frequencies.push_back(i == 0                 ? sweep.start
-                          : i == sweep.points - 1 ? sweep.stop
-                                                  : std::pow(10.0, first + (last - first) * i / (sweep.points - 1)));
-  }
-  return frequencies;
-}
-
 // All of `stream`, or why not (errno is then set).
 std::optional<std::string> read_all(std::FILE* stream) {
   std::string text;
@@ -162,7 +148,8 @@ std::variant<std::vector<LineReport>, Failure> evaluate(const Options& options, 
     if (options.frequency) {
       line.frequency = *options.frequency;
     }
-    const std::vector<double> frequencies = sweep ? sweep_frequencies(*sweep) : std::vector<double>{line.frequency};
+    const std::vector<double> frequencies =
+        sweep ? sweep_frequencies(sweep->start, sweep->stop, sweep->points) : std::vector<double>{line.frequency};
     for (const double frequency : frequencies) {
       line.frequency = frequency;
       auto computed = compute_line_constants(line);
