@@ -50,8 +50,13 @@ if(NOT LINE_CONSTANTS_PYTHON)
 endif()
 
 # A shared object can hold only position-independent code. The programs
-# link the same libraries statically, which PIC does not hinder.
+# link the same libraries statically, which PIC does not hinder; nor does it
+# cost them speed, since no function of the libraries is taken to be
+# replaceable at load time (-fno-semantic-interposition), so that the
+# compiler still inlines them within each library as before.
 set_target_properties(line_constants_engine line_constants_io PROPERTIES POSITION_INDEPENDENT_CODE ON)
+target_compile_options(line_constants_engine PRIVATE -fno-semantic-interposition)
+target_compile_options(line_constants_io PRIVATE -fno-semantic-interposition)
 
 set(line_constants_python_build_dir ${PROJECT_BINARY_DIR}/python)
 # NO_EXTRAS: no link-time optimisation, whose link-time warnings -Werror

@@ -138,6 +138,7 @@ Examples
   wire_field(wire, "x", &Wire::x, "Horizontal position: ft (us) or m (si), any origin.");
   wire_field(wire, "y", &Wire::y,
              "Height above ground: ft (us) or m (si), > 0; minus the depth for a cable.\n\n"
+             ">>> line = line_constants.read(\"examples/ieee13-601.toml\")\n"
              ">>> line.wires[0].y = -1.0\nTraceback (most recent call last):\n...\n"
              "line_constants.LineFileError: examples/ieee13-601.toml: wires[0].y: y is the height above ground and "
              "must be positive for an overhead wire, not -1; only cables, and neutral wires laid with them, lie "
@@ -218,6 +219,7 @@ Examples
 
 A copy: set the whole dict to change it.
 
+>>> line = line_constants.read("examples/ieee13-601.toml")
 >>> line.wires[0].bundle = {"count": 2, "spacing": 18.0}
 >>> line.wires[0].bundle
 {'count': 2, 'spacing': 18.0}
@@ -289,7 +291,8 @@ Examples
 --------
 >>> line = line_constants.read("examples/ieee13-601.toml")
 >>> line
-<Line 'IEEE 13-node feeder, configuration 601' from examples/ieee13-601.toml: 4 wires, 2 conductors, 60 Hz, carson-modified>
+<Line 'IEEE 13-node feeder, configuration 601' from examples/ieee13-601.toml: 4 wires, 2 conductors,
+ 60 Hz, carson-modified>
 >>> line.frequency, line.earth_resistivity, line.earth_model, line.units
 (60.0, 100.0, 'carson-modified', 'us')
 >>> line.earth_resistivity = 1000
@@ -318,7 +321,8 @@ Examples
 )");
   line.def(
       "copy", [](const LineState& state) { return std::make_shared<LineState>(state); },
-      "An independent copy of the line.\n\n>>> other = line.copy()\n>>> other.frequency = 50\n>>> line.frequency\n60.0");
+      "An independent copy of the line.\n\n>>> line = line_constants.read(\"examples/ieee13-601.toml\")\n"
+      ">>> other = line.copy()\n>>> other.frequency = 50\n>>> line.frequency\n60.0");
   line.def("__copy__", [](const LineState& state) { return std::make_shared<LineState>(state); });
   line.def(
       "__deepcopy__", [](const LineState& state, const py::dict&) { return std::make_shared<LineState>(state); },

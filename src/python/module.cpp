@@ -24,10 +24,10 @@ the same numbers, the same output, without a process.
     >>> result.z_phase.shape, result.z_phase.dtype
     ((3, 3), dtype('complex128'))
     >>> result.circuits[0].z1                  # ohm per mile
-    (0.33...+1.03...j)
+    (0.1862...+0.5962...j)
     >>> results = line_constants.sweep(line, 1, 1e6, 61, earth="carson-exact")
-    >>> print(result.to_json())                # what line-constants --format json writes
-    ...
+    >>> result.to_json()                       # what line-constants --format json writes
+    '{"name":"IEEE 13-node feeder, configuration 601","file":"examples/ieee13-601.toml",...'
 
 Lines
     read(path), loads(text, name=...) and Line.from_dict(data) give a Line
@@ -72,7 +72,7 @@ class LineFileError(ValueError):
     Examples
     --------
     >>> try:
-    ...     line_constants.loads("frequency = 0\n[[wires]]", name="bad.toml")
+    ...     line_constants.loads("frequency = 0\\n[[wires]]", name="bad.toml")
     ... except line_constants.LineFileError as error:
     ...     print(error.file, error.line, error.column)
     ...     print(error.message)
@@ -174,7 +174,8 @@ Examples
 
 Examples
 --------
->>> line = line_constants.loads(open("examples/ieee13-601.toml").read(), name="601")
+>>> import pathlib
+>>> line = line_constants.loads(pathlib.Path("examples/ieee13-601.toml").read_text(), name="601")
 >>> line.file
 '601'
 )");

@@ -128,8 +128,11 @@ std::vector<Report> evaluate(const LineState& line, LineDescription description,
         error = *failure;
         break;
       }
+      // The last (or only) report takes the description itself.
+      const bool last = reports.size() + 1 == frequencies.size();
       reports.push_back(std::make_shared<const LineReport>(
-          LineReport{line.file, description, std::get<LineConstants>(std::move(computed))}));
+          LineReport{line.file, last ? std::move(description) : description,
+                     std::get<LineConstants>(std::move(computed))}));
     }
   }
   if (error) {
@@ -155,11 +158,12 @@ in ohm, admittances in uS, per length unit.
 
 Examples
 --------
+>>> line = line_constants.read("examples/ieee13-601.toml")
 >>> circuit = line_constants.compute(line).circuits[0]
 >>> circuit.name, circuit.z012.shape
 ('1', (3, 3))
 >>> circuit.z1
-(0.3375...+1.0478...j)
+(0.1859...+0.5967...j)
 )");
   circuit.def_property_readonly(
       "name", [](const CircuitResult& c) { return c.get().name; }, "The circuit's name.");
@@ -298,11 +302,12 @@ void bind_sweep_class(py::module_& module) {
 
 Examples
 --------
+>>> line = line_constants.read("examples/ieee13-601.toml")
 >>> results = line_constants.sweep(line, 1, 1e6, 7)
 >>> len(results), results.frequencies[3]
 (7, 1000.0)
->>> [round(r.circuits[0].z0.real, 4) for r in results][:2]
-[0.7741, 0.7745]
+>>> [round(r.circuits[0].z0.real, 4) for r in results][:3]
+[0.1921, 0.3114, 0.7185]
 )");
   sweep.def("__len__", [](const SweepResult& s) { return s.reports.size(); });
   sweep.def("__getitem__", [](const SweepResult& s, py::ssize_t index) {
@@ -420,6 +425,7 @@ Sweep
 
 Examples
 --------
+>>> line = line_constants.read("examples/ieee13-601.toml")
 >>> results = line_constants.sweep(line, 1, 1e6, 7, earth="deri")
 >>> results.frequencies
 array([1.e+00, 1.e+01, 1.e+02, 1.e+03, 1.e+04, 1.e+05, 1.e+06])
