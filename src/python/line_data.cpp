@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include <fmt/format.h>
 #include <toml++/toml.h>
@@ -66,9 +67,15 @@ toml::table table_of(const py::dict& data, const std::string& where, const std::
                                         python_type(key))};
     }
     const auto text = key.cast<std::string>();
+    std::string inner = where;
+    if (!inner.empty()) {
+      inner += '.';
+    }
+    inner += text;
     toml::array one;
-    append(one, value, where.empty() ? text : where + "." + text, name);
-    std::move(*one.get(0)).visit([&](auto&& node) { table.insert_or_assign(text, std::move(node)); });
+    append(one, value, inner, name);
+    std::move(*one.get(0)).visit(
+        [&](auto&& node) { table.insert_or_assign(text, std::forward<decltype(node)>(node)); });
   }
   return table;
 }

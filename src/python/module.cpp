@@ -130,7 +130,8 @@ PYBIND11_MODULE(line_constants, module) {
   py::object error_class = scope["LineFileError"];
   module.attr("LineFileError") = error_class;
   line_file_error = error_class.release().ptr();
-  py::register_exception_translator([](std::exception_ptr thrown) {
+  // pybind11 takes a translator of this very type: the pointer by value.
+  py::register_exception_translator([](std::exception_ptr thrown) {  // NOLINT(performance-unnecessary-value-param)
     try {
       if (thrown) {
         std::rethrow_exception(thrown);
