@@ -344,7 +344,8 @@ Examples
   line_field(line, "frequency", &LineDescription::frequency, "Hz, from 1e-3 to 1e9.");
   line_field(line, "earth_resistivity", &LineDescription::earth_resistivity, "ohm-m, > 0.");
   line.def_property(
-      "earth_model", [](const LineState& state) { return std::string(earth_model_name(state.description.earth_model)); },
+      "earth_model",
+      [](const LineState& state) { return std::string(earth_model_name(state.description.earth_model)); },
       [](LineState& state, const std::string& name) {
         const auto model = earth_model_from_name(name);
         if (!model) {

@@ -113,9 +113,25 @@ LineDescription evaluated(const LineState& line, const std::optional<std::string
   return description;
 }
 
-// The engine's results for each frequency (the description's own if none),
-// computed without the GIL; or the first error.
-std::vector<Report> evaluate(const LineState& line, LineDescription description, const std::vector<double>& frequencies) {
+// The engine's result for the description, computed without the GIL, the
+// description moved into it.
+Report evaluate_one(const LineState& line, LineDescription description) {
+  std::variant<LineConstants, LineError> computed;
+  {
+    py::gil_scoped_release release;
+    computed = compute_line_constants(description);
+  }
+  if (auto* error = std::get_if<LineError>(&computed)) {
+    throw failure_of(*error, LineState{std::move(description), line.file});
+  }
+  return std::make_shared<const LineReport>(
+      LineReport{line.file, std::move(description), std::get<LineConstants>(std::move(computed))});
+}
+
+// The engine's results at each frequency, computed without the GIL; or the
+// first error.
+std::vector<Report> evaluate(const LineState& line, LineDescription description,
+                             const std::vector<double>& frequencies) {
   std::vector<Report> reports;
   std::optional<LineError> error;
   {
@@ -128,11 +144,8 @@ std::vector<Report> evaluate(const LineState& line, LineDescription description,
         error = *failure;
         break;
       }
-      // The last (or only) report takes the description itself.
-      const bool last = reports.size() + 1 == frequencies.size();
       reports.push_back(std::make_shared<const LineReport>(
-          LineReport{line.file, last ? std::move(description) : description,
-                     std::get<LineConstants>(std::move(computed))}));
+          LineReport{line.file, description, std::get<LineConstants>(std::move(computed))}));
     }
   }
   if (error) {
@@ -298,7 +311,7 @@ True
 }
 
 void bind_sweep_class(py::module_& module) {
-  py::class_<SweepResult> sweep(module, "Sweep", R"(A line evaluated by sweep(): a sequence of Result, one per frequency.
+  py::class_<SweepResult> sweep(module, "Sweep", R"(A line evaluated by sweep(): a Result per frequency.
 
 Examples
 --------
@@ -362,9 +375,7 @@ void bind_result(py::module_& module) {
       "compute",
       [](const LineState& line, const std::optional<std::string>& earth, std::optional<double> frequency,
          std::optional<double> temperature) {
-        LineDescription description = evaluated(line, earth, frequency, temperature);
-        const double at = description.frequency;
-        return Result{evaluate(line, std::move(description), {at}).front(), {}, {}, {}, {}};
+        return Result{evaluate_one(line, evaluated(line, earth, frequency, temperature)), {}, {}, {}, {}};
       },
       py::arg("line"), py::arg("earth") = py::none(), py::arg("frequency") = py::none(),
       py::arg("temperature") = py::none(),

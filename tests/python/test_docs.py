@@ -16,5 +16,7 @@ def test_the_docstrings_examples_hold(monkeypatch):
         runner.run(test)
     # Every public class and function shows a call.
     documented = {test.name.split(".")[1] for test in tests if "." in test.name}
-    assert {"LineFileError", "Line", "Wire", "Conductor", "Result", "Circuit", "Sweep", "read", "loads", "compute", "sweep"} <= documented
+    public = {"LineFileError", "Line", "Wire", "Conductor", "Result", "Circuit", "Sweep", "read", "loads", "compute",
+              "sweep"}
+    assert public <= documented
     assert runner.failures == 0, f"{runner.failures} of {runner.tries} examples failed (see above)"

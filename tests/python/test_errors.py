@@ -72,7 +72,7 @@ def test_a_phase_wire_that_becomes_a_neutral_leaves_its_circuit(line_601):
         (lambda data: data["wires"][1].update(y=-3.0), "wires[1]: y is the height above ground"),
         (lambda data: data["wires"][0].update(x=object()), "wires[0].x: a line file holds strings, numbers"),
         (lambda data: data.update({1: 2}), "keys must be strings, not int"),
-        (lambda data: data["conductors"]["phase"].update(resistance=-1), "conductors.phase: resistance must be zero or"),
+        (lambda data: data["conductors"]["phase"].update(resistance=-1), "conductors.phase: resistance must be"),
     ],
 )
 def test_bad_data_names_its_place(change, message):
