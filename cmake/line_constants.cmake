@@ -92,6 +92,7 @@ add_library(line_constants_io STATIC
   src/io/conductor_listing.cpp
   src/io/csv_writer.cpp
   src/io/exchange_names.cpp
+  src/io/frequency_sweep.cpp
   src/io/json_writer.cpp
   src/io/line_file_reader.cpp
   src/io/opendss_reader.cpp
@@ -117,3 +118,4 @@ install(FILES data/conductors.toml DESTINATION ${CMAKE_INSTALL_DATADIR}/line-con
 include(cmake/fuzzer.cmake)
 
 include(cmake/line_constants_benchmark.cmake)
+include(cmake/line_constants_python.cmake)

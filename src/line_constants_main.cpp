@@ -26,6 +26,7 @@
 #include "conductor_library.h"
 #include "conductor_listing.h"
 #include "csv_writer.h"
+#include "frequency_sweep.h"
 #include "json_writer.h"
 #include "line_constants.h"
 #include "line_file_reader.h"
@@ -103,21 +104,6 @@ std::variant<Sweep, Failure> parse_sweep(const std::string& text) {
     return Failure{usage};
   }
   return Sweep{*start, *stop, static_cast<int>(*points)};
-}
-
-std::vector<double> sweep_frequencies(const Sweep& sweep) {
-  // Powers of ten of evenly spaced exponents, so that decades fall on round
-  // numbers (1000, not 999.9999999999998).
-  std::vector<double> frequencies;
-  frequencies.reserve(static_cast<std::size_t>(sweep.points));
-  const double first = std::log10(sweep.start);
-  const double last = std::log10(sweep.stop);
-  for (int i = 0; i < sweep.points; ++i) {
-    frequencies.push_back(i == 0                 ? sweep.start
-                          : i == sweep.points - 1 ? sweep.stop
-                                                  : std::pow(10.0, first + (last - first) * i / (sweep.points - 1)));
-  }
-  return frequencies;
 }
 
 // All of `stream`, or why not (errno is then set).
@@ -278,7 +264,8 @@ std::variant<std::vector<LineReport>, Failure> evaluate(const Options& options, 
       if (options.transposed) {
         line.transposition = Transposition::ideal;
       }
-      const std::vector<double> frequencies = sweep ? sweep_frequencies(*sweep) : std::vector<double>{line.frequency};
+      const std::vector<double> frequencies = sweep ? sweep_frequencies(sweep->start, sweep->stop, sweep->points)
+                                                            : std::vector<double>{line.frequency};
       for (const double frequency : frequencies) {
         line.frequency = frequency;
         auto evaluated = evaluate_line(file, line);

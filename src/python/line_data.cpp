@@ -1,0 +1,120 @@
+// Line.from_dict: a dict of the structure of a line file becomes TOML text
+// (toml++ writes it) that the line-file reader then reads, so that a dict
+// is checked exactly as a file is. Nothing here parses TOML.
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include <fmt/format.h>
+#include <toml++/toml.h>
+
+#include "python_module.h"
+
+namespace line_constants::python {
+
+namespace {
+
+std::string python_type(const py::handle& value) {
+  return py::str(py::type::handle_of(value).attr("__name__")).cast<std::string>();
+}
+
+toml::table table_of(const py::dict& data, const std::string& where, const std::string& name);
+
+// One value of the data, appended to `out` as what TOML holds: a string, a
+// whole number, a float, a boolean, a table (dict) or an array (list or
+// tuple). numpy's numbers count as Python's.
+void append(toml::array& out, const py::handle& value, const std::string& where, const std::string& name) {
+  if (py::isinstance<py::bool_>(value)) {
+    out.push_back(value.cast<bool>());
+  } else if (py::isinstance<py::str>(value)) {
+    out.push_back(value.cast<std::string>());
+  } else if (PyFloat_Check(value.ptr()) != 0) {
+    out.push_back(value.cast<double>());
+  } else if (PyIndex_Check(value.ptr()) != 0) {
+    const auto integer = py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr()));
+    int overflow = 0;
+    const long long number = PyLong_AsLongLongAndOverflow(integer.ptr(), &overflow);
+    if (overflow != 0) {
+      throw LineFileFailure{name, 0, 0, fmt::format("{}: {} is too large a whole number", where,
+                                                    py::str(value).cast<std::string>())};
+    }
+    out.push_back(static_cast<std::int64_t>(number));
+  } else if (py::isinstance<py::dict>(value)) {
+    out.push_back(table_of(py::reinterpret_borrow<py::dict>(value), where, name));
+  } else if (py::isinstance<py::list>(value) || py::isinstance<py::tuple>(value)) {
+    toml::array array;
+    std::size_t index = 0;
+    for (const py::handle item : value) {
+      append(array, item, fmt::format("{}[{}]", where, index++), name);
+    }
+    out.push_back(std::move(array));
+  } else if (py::hasattr(value, "__float__")) {
+    out.push_back(value.attr("__float__")().cast<double>());
+  } else {
+    throw LineFileFailure{name, 0, 0,
+                          fmt::format("{}: a line file holds strings, numbers, booleans, dicts and lists, not {}",
+                                      where, python_type(value))};
+  }
+}
+
+toml::table table_of(const py::dict& data, const std::string& where, const std::string& name) {
+  toml::table table;
+  for (const auto& [key, value] : data) {
+    if (!py::isinstance<py::str>(key)) {
+      throw LineFileFailure{name, 0, 0,
+                            fmt::format("{}: keys must be strings, not {}", where.empty() ? "the data" : where,
+                                        python_type(key))};
+    }
+    const auto text = key.cast<std::string>();
+    std::string inner = where;
+    if (!inner.empty()) {
+      inner += '.';
+    }
+    inner += text;
+    toml::array one;
+    append(one, value, inner, name);
+    std::move(*one.get(0)).visit(
+        [&](auto&& node) { table.insert_or_assign(text, std::forward<decltype(node)>(node)); });
+  }
+  return table;
+}
+
+// Where line `line` of the written text is in the data: "wires[2]" in the
+// third [[wires]] table, "conductors.NAME" in a conductor's table, "" at
+// the top.
+std::string place_of_line(const std::string& text, int line) {
+  std::istringstream lines(text);
+  std::string row;
+  std::string place;
+  int wires = 0;
+  for (int number = 1; number <= line && std::getline(lines, row); ++number) {
+    if (row.rfind("[[wires]]", 0) == 0) {
+      place = fmt::format("wires[{}]", wires++);
+    } else if (row.rfind("[wires.", 0) == 0) {
+      // A sub-table of the last wire keeps its place.
+    } else if (row.rfind('[', 0) == 0) {
+      place = row.substr(1, row.find(']') - 1);
+    }
+  }
+  return place;
+}
+
+}  // namespace
+
+LineHandle line_from_dict(const py::dict& data, const std::string& name) {
+  const toml::table table = table_of(data, "", name);
+  std::ostringstream text;
+  text << toml::toml_formatter(table);
+  const std::string written = text.str();
+  auto read = read_line_file(written, name);
+  if (auto* error = std::get_if<ReadError>(&read)) {
+    // The place in the written text means nothing to the caller: the error
+    // names the place in the data instead.
+    const std::string place = error->line > 0 ? place_of_line(written, error->line) : "";
+    throw LineFileFailure{name, 0, 0, place.empty() ? error->message : place + ": " + error->message};
+  }
+  return std::make_shared<LineState>(LineState{std::get<LineDescription>(std::move(read)), name});
+}
+
+}  // namespace line_constants::python

@@ -1,0 +1,448 @@
+// compute() and sweep(), and their results in Python: the engine's matrices
+// as numpy arrays (complex128, C-contiguous, ohm and uS per length unit)
+// and the writers' text, byte for byte what the command line writes.
+#include <complex>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+#include <pybind11/complex.h>
+#include <pybind11/numpy.h>
+#include <pybind11/stl.h>
+
+#include "csv_writer.h"
+#include "frequency_sweep.h"
+#include "json_writer.h"
+#include "line_report.h"
+#include "python_module.h"
+#include "text_writer.h"
+
+namespace line_constants::python {
+
+namespace {
+
+using Report = std::shared_ptr<const LineReport>;
+
+// A read-only C-contiguous copy of `matrix`: the result's arrays are what
+// its writers write, so they are not changed in place (copy one to do so).
+template <typename Matrix>
+py::array_t<Complex> array_of(const Matrix& matrix) {
+  py::array_t<Complex> array({static_cast<py::ssize_t>(matrix.rows()), static_cast<py::ssize_t>(matrix.cols())});
+  auto element = array.template mutable_unchecked<2>();
+  for (Eigen::Index i = 0; i < matrix.rows(); ++i) {
+    for (Eigen::Index j = 0; j < matrix.cols(); ++j) {
+      element(i, j) = matrix(i, j);
+    }
+  }
+  array.attr("flags").attr("writeable") = false;
+  return array;
+}
+
+py::list labels(const std::vector<WireLabel>& wires) {
+  py::list list;
+  for (const WireLabel& wire : wires) {
+    py::dict label;
+    label["circuit"] = wire.circuit.empty() ? py::object(py::none()) : py::object(py::str(wire.circuit));
+    label["phase"] = std::string(1, wire.phase);
+    if (wire.cable_of >= 0) {
+      label["cable_of"] = wire.cable_of;
+    }
+    list.append(std::move(label));
+  }
+  return list;
+}
+
+std::vector<LineReport> copies(const std::vector<Report>& reports) {
+  std::vector<LineReport> list;
+  list.reserve(reports.size());
+  for (const Report& report : reports) {
+    list.push_back(*report);
+  }
+  return list;
+}
+
+// One evaluated line. The arrays are made at their first use and kept.
+struct Result {
+  Report report;
+  py::object z_primitive, z_phase, y_phase, circuits;
+};
+
+struct CircuitResult {
+  Report report;
+  std::size_t index;
+  const CircuitSequence& get() const { return report->constants.circuits[index]; }
+};
+
+struct SweepResult {
+  std::vector<Report> reports;
+};
+
+template <typename Make>
+py::object kept(py::object& slot, Make&& make) {
+  if (!slot) {
+    slot = make();
+  }
+  return slot;
+}
+
+// The description `line` is evaluated with: the line's, with what the
+// call overrides.
+LineDescription evaluated(const LineState& line, const std::optional<std::string>& earth,
+                          std::optional<double> frequency, std::optional<double> temperature) {
+  LineDescription description = line.description;
+  if (earth) {
+    const auto model = earth_model_from_name(*earth);
+    if (!model) {
+      std::string names;
+      for (const EarthModel known : kEarthModels) {
+        names += (names.empty() ? "" : ", ") + std::string(earth_model_name(known));
+      }
+      throw LineFileFailure{line.file, 0, 0, fmt::format("earth must be one of {}; not \"{}\"", names, *earth)};
+    }
+    description.earth_model = *model;
+  }
+  if (frequency) {
+    description.frequency = *frequency;
+  }
+  if (temperature) {
+    description.temperature = *temperature;
+  }
+  return description;
+}
+
+// The engine's result for the description, computed without the GIL, the
+// description moved into it.
+Report evaluate_one(const LineState& line, LineDescription description) {
+  std::variant<LineConstants, LineError> computed;
+  {
+    py::gil_scoped_release release;
+    computed = compute_line_constants(description);
+  }
+  if (auto* error = std::get_if<LineError>(&computed)) {
+    throw failure_of(*error, LineState{std::move(description), line.file});
+  }
+  return std::make_shared<const LineReport>(
+      LineReport{line.file, std::move(description), std::get<LineConstants>(std::move(computed))});
+}
+
+// The engine's results at each frequency, computed without the GIL; or the
+// first error.
+std::vector<Report> evaluate(const LineState& line, LineDescription description,
+                             const std::vector<double>& frequencies) {
+  std::vector<Report> reports;
+  std::optional<LineError> error;
+  {
+    py::gil_scoped_release release;
+    reports.reserve(frequencies.size());
+    for (const double frequency : frequencies) {
+      description.frequency = frequency;
+      auto computed = compute_line_constants(description);
+      if (auto* failure = std::get_if<LineError>(&computed)) {
+        error = *failure;
+        break;
+      }
+      reports.push_back(std::make_shared<const LineReport>(
+          LineReport{line.file, description, std::get<LineConstants>(std::move(computed))}));
+    }
+  }
+  if (error) {
+    throw failure_of(*error, LineState{std::move(description), line.file});
+  }
+  return reports;
+}
+
+py::dict units_of(const LineDescription& description) {
+  const std::string length(length_unit_name(description.units));
+  py::dict units;
+  units["length"] = length;
+  units["impedance"] = "ohm/" + length;
+  units["admittance"] = "uS/" + length;
+  return units;
+}
+
+void bind_circuit(py::module_& module) {
+  py::class_<CircuitResult> circuit(module, "Circuit", R"(The sequence quantities of a circuit with all three phases.
+
+Index 0 is the zero sequence, 1 the positive and 2 the negative; impedances
+in ohm, admittances in uS, per length unit.
+
+Examples
+--------
+>>> line = line_constants.read("examples/ieee13-601.toml")
+>>> circuit = line_constants.compute(line).circuits[0]
+>>> circuit.name, circuit.z012.shape
+('1', (3, 3))
+>>> circuit.z1
+(0.1859...+0.5967...j)
+)");
+  circuit.def_property_readonly(
+      "name", [](const CircuitResult& c) { return c.get().name; }, "The circuit's name.");
+  circuit.def_property_readonly(
+      "z012", [](const CircuitResult& c) { return array_of(c.get().z012); },
+      "Sequence impedance matrix Z012 = A^-1 Z_abc A (3x3 complex128), ohm per length unit.");
+  circuit.def_property_readonly(
+      "y012", [](const CircuitResult& c) { return array_of(c.get().y012); },
+      "Sequence admittance matrix (3x3 complex128), uS per length unit.");
+  circuit.def_property_readonly(
+      "z1", [](const CircuitResult& c) { return c.get().z1; }, "Positive-sequence impedance, ohm per length unit.");
+  circuit.def_property_readonly(
+      "z0", [](const CircuitResult& c) { return c.get().z0; }, "Zero-sequence impedance, ohm per length unit.");
+  circuit.def_property_readonly(
+      "y1", [](const CircuitResult& c) { return c.get().y1; }, "Positive-sequence admittance, uS per length unit.");
+  circuit.def_property_readonly(
+      "y0", [](const CircuitResult& c) { return c.get().y0; }, "Zero-sequence admittance, uS per length unit.");
+  // INTEGRATION (whole-line model): characteristic_impedance, surge_impedance,
+  // propagation_constant, velocity, sil and exact_pi of the circuit, as
+  // properties over the engine's new members of CircuitSequence.
+  circuit.def("__repr__", [](const CircuitResult& c) {
+    return fmt::format("<Circuit {}: z1={} z0={}>", py::repr(py::str(c.get().name)).cast<std::string>(),
+                       py::repr(py::cast(c.get().z1)).cast<std::string>(),
+                       py::repr(py::cast(c.get().z0)).cast<std::string>());
+  });
+}
+
+void bind_result_class(py::module_& module) {
+  py::class_<Result> result(module, "Result", R"(A line evaluated by compute(): what the JSON output holds.
+
+Matrices are numpy arrays (complex128, C-contiguous, read-only): impedances
+in ohm and admittances in uS per length unit (`units`). Rows and columns
+follow `phase_order` (z_phase, y_phase) or `wires` (z_primitive).
+
+Examples
+--------
+>>> result = line_constants.compute(line_constants.read("examples/ieee13-601.toml"))
+>>> result.z_phase.dtype, result.z_phase.shape
+(dtype('complex128'), (3, 3))
+>>> result.z_phase[0, 0]
+(0.3465...+1.0179...j)
+>>> result.phase_order[0]
+{'circuit': '1', 'phase': 'a'}
+>>> result.to_json() == open("601.json").read()  # doctest: +SKIP
+True
+)");
+  result.def_property_readonly(
+      "file", [](const Result& r) { return r.report->file; }, "The file the line came from.");
+  result.def_property_readonly(
+      "name", [](const Result& r) { return r.report->description.name; }, "The line's name.");
+  result.def_property_readonly(
+      "units", [](const Result& r) { return units_of(r.report->description); },
+      "{'length': 'mile', 'impedance': 'ohm/mile', 'admittance': 'uS/mile'} (km for si lines).");
+  result.def_property_readonly(
+      "frequency", [](const Result& r) { return r.report->description.frequency; }, "Hz.");
+  result.def_property_readonly(
+      "earth_resistivity", [](const Result& r) { return r.report->description.earth_resistivity; }, "ohm-m.");
+  result.def_property_readonly(
+      "earth_model", [](const Result& r) { return std::string(earth_model_name(r.report->description.earth_model)); },
+      "The earth model the series impedance was computed with.");
+  result.def_property_readonly(
+      "temperature", [](const Result& r) { return r.report->description.temperature; },
+      "Conductor temperature, degrees C; None when resistances were used as given.");
+  result.def_property_readonly(
+      "length", [](const Result& r) { return r.report->description.length; }, "Length of the line; None if not given.");
+  result.def_property_readonly(
+      "voltage", [](const Result& r) { return r.report->description.voltage; }, "kV; None if not given.");
+  result.def_property_readonly(
+      "transposition",
+      [](const Result& r) {
+        return std::string(r.report->description.transposition == Transposition::ideal ? "ideal" : "none");
+      },
+      "\"none\" or \"ideal\".");
+  result.def_property_readonly(
+      "line",
+      [](const Result& r) {
+        return std::make_shared<LineState>(LineState{r.report->description, r.report->file});
+      },
+      "A copy of the line as it was evaluated (overrides of compute() applied).");
+  result.def_property_readonly(
+      "wires", [](const Result& r) { return labels(r.report->constants.wires); },
+      "The rows of z_primitive: the wires, then cables' neutrals, as {'circuit': ..., 'phase': ...}.");
+  result.def_property_readonly(
+      "phase_order", [](const Result& r) { return labels(r.report->constants.phase_order); },
+      "The rows of z_phase and y_phase: [{'circuit': '1', 'phase': 'a'}, ...].");
+  result.def_property_readonly(
+      "z_primitive",
+      [](Result& r) { return kept(r.z_primitive, [&] { return array_of(r.report->constants.z_primitive); }); },
+      "Primitive series impedance matrix of all wires, ohm per length unit.");
+  result.def_property_readonly(
+      "z_phase", [](Result& r) { return kept(r.z_phase, [&] { return array_of(r.report->constants.z_phase); }); },
+      "Phase impedance matrix, neutrals eliminated, ohm per length unit.");
+  result.def_property_readonly(
+      "y_phase", [](Result& r) { return kept(r.y_phase, [&] { return array_of(r.report->constants.y_phase); }); },
+      "Phase shunt admittance matrix (j omega C), uS per length unit.");
+  result.def_property_readonly(
+      "z012_line",
+      [](const Result& r) -> py::object {
+        const auto& matrix = r.report->constants.z012_line;
+        return matrix.size() > 0 ? py::object(array_of(matrix)) : py::object(py::none());
+      },
+      "Sequence impedance matrix of the whole line (3k x 3k for k three-phase circuits), or None for one circuit.");
+  result.def_property_readonly(
+      "circuits",
+      [](Result& r) {
+        return kept(r.circuits, [&] {
+          py::list list;
+          for (std::size_t i = 0; i < r.report->constants.circuits.size(); ++i) {
+            list.append(CircuitResult{r.report, i});
+          }
+          return list;
+        });
+      },
+      "The circuits with all three phases, in order of first appearance, as Circuit objects.");
+  // INTEGRATION (whole-line model): modes, totals and exact_pi, as properties
+  // over the engine's new members of LineConstants.
+  result.def(
+      "to_text", [](const Result& r) { return write_text({*r.report}); },
+      "The text report, as `line-constants FILE` writes it.");
+  result.def(
+      "to_json", [](const Result& r) { return write_json({*r.report}, false); },
+      "The JSON object, as `line-constants --format json FILE` writes it.");
+  result.def(
+      "to_csv", [](const Result& r) { return write_csv({*r.report}); },
+      "The CSV rows, as `line-constants --format csv FILE` writes them.");
+  // INTEGRATION (exchange formats): to_opendss(), to_pandapower() and
+  // to_cim(), each as to_text() above over the writer of its format.
+  result.def("__repr__", [](const Result& r) {
+    return fmt::format("<Result {}: {} Hz, {}, {} phases>", r.report->file, r.report->description.frequency,
+                       earth_model_name(r.report->description.earth_model), r.report->constants.phase_order.size());
+  });
+}
+
+void bind_sweep_class(py::module_& module) {
+  py::class_<SweepResult> sweep(module, "Sweep", R"(A line evaluated by sweep(): a Result per frequency.
+
+Examples
+--------
+>>> line = line_constants.read("examples/ieee13-601.toml")
+>>> results = line_constants.sweep(line, 1, 1e6, 7)
+>>> len(results), results.frequencies[3]
+(7, 1000.0)
+>>> [round(r.circuits[0].z0.real, 4) for r in results][:3]
+[0.1921, 0.3114, 0.7185]
+)");
+  sweep.def("__len__", [](const SweepResult& s) { return s.reports.size(); });
+  sweep.def("__getitem__", [](const SweepResult& s, py::ssize_t index) {
+    const auto count = static_cast<py::ssize_t>(s.reports.size());
+    if (index < 0) {
+      index += count;
+    }
+    if (index < 0 || index >= count) {
+      throw py::index_error("sweep index out of range");
+    }
+    return Result{s.reports[static_cast<std::size_t>(index)], {}, {}, {}, {}};
+  });
+  sweep.def("__iter__", [](const SweepResult& s) {
+    py::list results;
+    for (const Report& report : s.reports) {
+      results.append(Result{report, {}, {}, {}, {}});
+    }
+    return py::iter(results);
+  });
+  sweep.def_property_readonly(
+      "frequencies",
+      [](const SweepResult& s) {
+        py::array_t<double> frequencies(static_cast<py::ssize_t>(s.reports.size()));
+        auto element = frequencies.mutable_unchecked<1>();
+        for (std::size_t i = 0; i < s.reports.size(); ++i) {
+          element(static_cast<py::ssize_t>(i)) = s.reports[i]->description.frequency;
+        }
+        return frequencies;
+      },
+      "The frequencies, Hz, as a numpy array.");
+  sweep.def(
+      "to_text", [](const SweepResult& s) { return write_text_summaries(copies(s.reports)); },
+      "Each frequency's header and summary, as `line-constants --sweep START:STOP:POINTS FILE` writes them.");
+  sweep.def(
+      "to_json", [](const SweepResult& s) { return write_json(copies(s.reports), true); },
+      "The JSON array of one object per frequency, as `--format json --sweep` writes it.");
+  sweep.def(
+      "to_csv", [](const SweepResult& s) { return write_sweep_csv(copies(s.reports)); },
+      "One row per frequency, as `--format csv --sweep` writes them.");
+  sweep.def("__repr__", [](const SweepResult& s) {
+    return fmt::format("<Sweep {}: {} frequencies>", s.reports.front()->file, s.reports.size());
+  });
+}
+
+}  // namespace
+
+void bind_result(py::module_& module) {
+  bind_circuit(module);
+  bind_result_class(module);
+  bind_sweep_class(module);
+  module.def(
+      "compute",
+      [](const LineState& line, const std::optional<std::string>& earth, std::optional<double> frequency,
+         std::optional<double> temperature) {
+        return Result{evaluate_one(line, evaluated(line, earth, frequency, temperature)), {}, {}, {}, {}};
+      },
+      py::arg("line"), py::arg("earth") = py::none(), py::arg("frequency") = py::none(),
+      py::arg("temperature") = py::none(),
+      R"(Evaluates a line: its series impedance and shunt admittance matrices.
+
+Parameters
+----------
+line : Line
+earth : str, optional
+    Earth model instead of the line's: "carson-modified", "carson-series",
+    "deri" or "carson-exact" (as --earth).
+frequency : float, optional
+    Hz instead of the line's (as --frequency).
+temperature : float, optional
+    Conductor temperature, degrees C, instead of the line's (as --temperature).
+
+Returns
+-------
+Result
+
+Raises
+------
+LineFileError
+    A bad override, or a line the engine cannot evaluate.
+
+The engine runs without the GIL: threads may compute at once.
+
+Examples
+--------
+>>> line = line_constants.read("examples/ieee13-601.toml")
+>>> result = line_constants.compute(line)
+>>> result.z_phase[0, 0]
+(0.3465...+1.0179...j)
+>>> line_constants.compute(line, earth="carson-exact", frequency=50).frequency
+50.0
+)");
+  module.def(
+      "sweep",
+      [](const LineState& line, double start, double stop, long long points, const std::optional<std::string>& earth) {
+        if (auto problem = sweep_problem(start, stop, points)) {
+          throw LineFileFailure{line.file, 0, 0, *problem};
+        }
+        LineDescription description = evaluated(line, earth, std::nullopt, std::nullopt);
+        const std::vector<double> frequencies = sweep_frequencies(start, stop, static_cast<int>(points));
+        return SweepResult{evaluate(line, std::move(description), frequencies)};
+      },
+      py::arg("line"), py::arg("start"), py::arg("stop"), py::arg("points"), py::arg("earth") = py::none(),
+      R"(Evaluates a line at `points` frequencies from `start` to `stop` Hz, log-spaced.
+
+The frequencies of `line-constants --sweep START:STOP:POINTS`: evenly
+spaced exponents, decades on round numbers, `start` and `stop` exact.
+Runs without the GIL.
+
+Returns
+-------
+Sweep
+    A sequence of Result, one per frequency.
+
+Examples
+--------
+>>> line = line_constants.read("examples/ieee13-601.toml")
+>>> results = line_constants.sweep(line, 1, 1e6, 7, earth="deri")
+>>> results.frequencies
+array([1.e+00, 1.e+01, 1.e+02, 1.e+03, 1.e+04, 1.e+05, 1.e+06])
+>>> results[-1].earth_model
+'deri'
+)");
+}
+
+}  // namespace line_constants::python
