@@ -75,6 +75,7 @@ const EdgeCase kEdgeCases[] = {
     {"edge-frequency-1e-3.toml", nullptr},
     {"edge-frequency-1e9.toml", nullptr},
     {"edge-gmr-1e-6-ft.toml", nullptr},
+    {"edge-gmr-beyond-spacing.toml", nullptr},  // X1 < 0: no surge impedance, written as null
     {"edge-huge-si.toml", "numerically singular"},
     {"edge-huge-us.toml", "numerically singular"},
     {"edge-key-with-newline.toml", "unknown key `fre\\nquency`"},
