@@ -38,11 +38,13 @@ std::variant<LineModel, LineError> compute_line_model(const LineDescription& lin
     CircuitWave wave;
     wave.name = circuit.name;
     wave.characteristic_impedance = characteristic_impedance(circuit.z1, circuit.y1 * kMicro);
-    wave.surge_impedance = surge_impedance(circuit.z1.imag(), circuit.y1.imag() * kMicro);
+    if (circuit.z1.imag() > 0.0 && circuit.y1.imag() > 0.0) {
+      wave.surge_impedance = surge_impedance(circuit.z1.imag(), circuit.y1.imag() * kMicro);
+    }
     wave.propagation_constant = propagation_constant(circuit.z1 * circuit.y1 * kMicro);
     wave.velocity = velocity_km_per_s(line.frequency, wave.propagation_constant.imag(), metres);
-    if (line.voltage) {
-      wave.sil = surge_impedance_loading(*line.voltage, wave.surge_impedance);
+    if (line.voltage && wave.surge_impedance) {
+      wave.sil = surge_impedance_loading(*line.voltage, *wave.surge_impedance);
     }
     if (line.length) {
       const Complex gamma0 = propagation_constant(circuit.z0 * circuit.y0 * kMicro);

@@ -41,7 +41,9 @@ struct SequencePi {
 struct CircuitWave {
   std::string name;
   Complex characteristic_impedance;  // sqrt(Z1 / Y1), ohm
-  double surge_impedance = 0;        // sqrt(X1 / B1), ohm
+  // sqrt(X1 / B1), ohm; none when X1 is not positive (a GMR larger than
+  // the spacings), and then no SIL either.
+  std::optional<double> surge_impedance;
   Complex propagation_constant;      // sqrt(Z1 Y1), alpha + j beta per length unit
   double velocity = 0;               // km/s
   std::optional<double> sil;         // MW, with a voltage

@@ -45,7 +45,9 @@ void append_whole_line(std::string& out, const std::string& file, const LineRepo
   const LineModel& model = report.model;
   for (const CircuitWave& wave : model.circuits) {
     append_number(out, file, "characteristic_impedance:" + wave.name, wave.characteristic_impedance);
-    append_number(out, file, "surge_impedance:" + wave.name, wave.surge_impedance);
+    if (wave.surge_impedance) {
+      append_number(out, file, "surge_impedance:" + wave.name, *wave.surge_impedance);
+    }
     append_number(out, file, "propagation_constant:" + wave.name, wave.propagation_constant);
     append_number(out, file, "velocity:" + wave.name, wave.velocity);
     if (wave.sil) {
@@ -161,7 +163,8 @@ std::string write_sweep_csv(const std::vector<LineReport>& reports) {
     for (const CircuitWave& wave : report.model.circuits) {
       constexpr double kDegrees = 180.0 / kPi;
       fmt::format_to(std::back_inserter(out), ",{},{},{},{},{},{}", std::abs(wave.characteristic_impedance),
-                     std::arg(wave.characteristic_impedance) * kDegrees, wave.surge_impedance, wave.velocity,
+                     std::arg(wave.characteristic_impedance) * kDegrees,
+                     wave.surge_impedance ? fmt::format("{}", *wave.surge_impedance) : std::string(), wave.velocity,
                      wave.propagation_constant.real(), wave.propagation_constant.imag());
       if (first.description.voltage) {
         out += wave.sil ? fmt::format(",{}", *wave.sil) : std::string(",");

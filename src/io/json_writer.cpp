@@ -42,7 +42,7 @@ Json optional_number(const std::optional<double>& value) { return value ? Json(*
 // The positive-sequence wave of a three-phase circuit, and its exact pi.
 void add_wave(Json& circuit, const CircuitWave& wave) {
   circuit["characteristic_impedance"] = complex_value(wave.characteristic_impedance);
-  circuit["surge_impedance"] = wave.surge_impedance;
+  circuit["surge_impedance"] = optional_number(wave.surge_impedance);
   circuit["propagation_constant"] = complex_value(wave.propagation_constant);
   circuit["velocity"] = wave.velocity;
   circuit["sil"] = optional_number(wave.sil);

@@ -166,7 +166,7 @@ void whole_line(std::string& out, const LineReport& report, bool matrices) {
     for (const CircuitWave& wave : model.circuits) {
       constexpr double kDegrees = 180.0 / 3.14159265358979323846;
       line(out, row, wave.name, name_width, fixed(std::abs(wave.characteristic_impedance)),
-           fixed(std::arg(wave.characteristic_impedance) * kDegrees), fixed(wave.surge_impedance),
+           fixed(std::arg(wave.characteristic_impedance) * kDegrees), wave.surge_impedance ? fixed(*wave.surge_impedance) : std::string("-"),
            wave.sil ? fixed(*wave.sil) : std::string("-"), fixed(wave.velocity),
            significant(wave.propagation_constant.real()), significant(wave.propagation_constant.imag()));
     }

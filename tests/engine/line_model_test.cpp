@@ -75,7 +75,8 @@ TEST(Textbook230kV, CharacteristicImpedanceAndPropagationConstantMatchTheBook) {
   EXPECT_NEAR(std::abs(zc * gamma_l), 406.4 * 0.4772, 0.003 * 406.4 * 0.4772);
   // SIL = kV^2 / Zs, and the wave is slower than light.
   ASSERT_TRUE(wave.sil.has_value());
-  EXPECT_NEAR(*wave.sil, 230.0 * 230.0 / wave.surge_impedance, 1e-9);
+  ASSERT_TRUE(wave.surge_impedance.has_value());
+  EXPECT_NEAR(*wave.sil, 230.0 * 230.0 / *wave.surge_impedance, 1e-9);
   EXPECT_LT(wave.velocity, kLightSpeed);
   EXPECT_GT(wave.velocity, 0.95 * kLightSpeed);
 }

@@ -82,10 +82,11 @@ bool has_non_finite_word(std::string_view text) {
 
 // JSON numbers that are not finite are written as null: the only nulls of
 // the document are the circuits of neutral wires and the values a line file
-// need not give (length, voltage, temperature) or that follow from them (sil).
+// need not give (length, voltage, temperature) or that follow from them (sil),
+// and a surge impedance that does not exist (X1 <= 0).
 bool has_null_number(std::string_view json) {
   constexpr std::string_view kMayBeNull[] = {"\"circuit\":", "\"length\":", "\"voltage\":", "\"temperature\":",
-                                             "\"sil\":"};
+                                             "\"sil\":", "\"surge_impedance\":"};
   for (std::size_t at = json.find("null"); at != std::string_view::npos; at = json.find("null", at + 1)) {
     bool allowed = false;
     for (const std::string_view key : kMayBeNull) {
@@ -151,6 +152,9 @@ LineReport with_plain_names(LineReport report) {
   }
   for (CircuitSequence& circuit : report.constants.circuits) {
     plain(circuit.name);
+  }
+  for (CircuitWave& wave : report.model.circuits) {
+    plain(wave.name);
   }
   return report;
 }

@@ -43,7 +43,8 @@ void expect_finite_numbers(const nlohmann::json& value, const std::string& where
     for (const auto& [key, element] : value.items()) {
       // The nulls of wires and phase_order are circuits of neutrals; those of
       // the others are values the file did not give.
-      const bool may_be_null = key == "length" || key == "voltage" || key == "temperature" || key == "sil";
+      const bool may_be_null = key == "length" || key == "voltage" || key == "temperature" || key == "sil" ||
+                               key == "surge_impedance";
       if (key != "wires" && key != "phase_order" && !(may_be_null && element.is_null())) {
         expect_finite_numbers(element, where + "." + key);
       }
@@ -74,6 +75,7 @@ const EdgeCase kEdgeCases[] = {
     {"edge-frequency-1e-3.toml", nullptr},
     {"edge-frequency-1e9.toml", nullptr},
     {"edge-gmr-1e-6-ft.toml", nullptr},
+    {"edge-gmr-beyond-spacing.toml", nullptr},  // X1 < 0: no surge impedance, written as null
     {"edge-huge-si.toml", "numerically singular"},
     {"edge-huge-us.toml", "numerically singular"},
     {"edge-key-with-newline.toml", "unknown key `fre\\nquency`"},
