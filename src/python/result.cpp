@@ -13,10 +13,14 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
+#include "cim_writer.h"
 #include "csv_writer.h"
+#include "exchange_names.h"
 #include "frequency_sweep.h"
 #include "json_writer.h"
 #include "line_report.h"
+#include "opendss_writer.h"
+#include "pandapower_writer.h"
 #include "python_module.h"
 #include "text_writer.h"
 
@@ -116,16 +120,15 @@ LineDescription evaluated(const LineState& line, const std::optional<std::string
 // The engine's result for the description, computed without the GIL, the
 // description moved into it.
 Report evaluate_one(const LineState& line, LineDescription description) {
-  std::variant<LineConstants, LineError> computed;
+  std::variant<LineReport, LineError> evaluated;
   {
     py::gil_scoped_release release;
-    computed = compute_line_constants(description);
+    evaluated = evaluate_line(line.file, description);
   }
-  if (auto* error = std::get_if<LineError>(&computed)) {
+  if (auto* error = std::get_if<LineError>(&evaluated)) {
     throw failure_of(*error, LineState{std::move(description), line.file});
   }
-  return std::make_shared<const LineReport>(
-      LineReport{line.file, std::move(description), std::get<LineConstants>(std::move(computed))});
+  return std::make_shared<const LineReport>(std::get<LineReport>(std::move(evaluated)));
 }
 
 // The engine's results at each frequency, computed without the GIL; or the
@@ -139,13 +142,12 @@ std::vector<Report> evaluate(const LineState& line, LineDescription description,
     reports.reserve(frequencies.size());
     for (const double frequency : frequencies) {
       description.frequency = frequency;
-      auto computed = compute_line_constants(description);
-      if (auto* failure = std::get_if<LineError>(&computed)) {
+      auto evaluated = evaluate_line(line.file, description);
+      if (auto* failure = std::get_if<LineError>(&evaluated)) {
         error = *failure;
         break;
       }
-      reports.push_back(std::make_shared<const LineReport>(
-          LineReport{line.file, description, std::get<LineConstants>(std::move(computed))}));
+      reports.push_back(std::make_shared<const LineReport>(std::get<LineReport>(std::move(evaluated))));
     }
   }
   if (error) {
@@ -154,12 +156,21 @@ std::vector<Report> evaluate(const LineState& line, LineDescription description,
   return reports;
 }
 
+// A simulator format's text, or its error raised as LineFileError.
+std::string written(std::variant<std::string, FormatError> text) {
+  if (auto* error = std::get_if<FormatError>(&text)) {
+    throw LineFileFailure{"", 0, 0, error->message};
+  }
+  return std::get<std::string>(std::move(text));
+}
+
 py::dict units_of(const LineDescription& description) {
   const std::string length(length_unit_name(description.units));
   py::dict units;
   units["length"] = length;
   units["impedance"] = "ohm/" + length;
   units["admittance"] = "uS/" + length;
+  units["velocity"] = "km/s";
   return units;
 }
 
@@ -302,8 +313,16 @@ True
   result.def(
       "to_csv", [](const Result& r) { return write_csv({*r.report}); },
       "The CSV rows, as `line-constants --format csv FILE` writes them.");
-  // INTEGRATION (exchange formats): to_opendss(), to_pandapower() and
-  // to_cim(), each as to_text() above over the writer of its format.
+  result.def(
+      "to_opendss", [](const Result& r) { return written(write_opendss({*r.report})); },
+      "The OpenDSS LineCode, as `line-constants --format opendss FILE` writes it.");
+  result.def(
+      "to_pandapower", [](const Result& r) { return written(write_pandapower({*r.report})); },
+      "The pandapower standard types, as `line-constants --format pandapower FILE` writes them; raises\n"
+      "LineFileError for a line pandapower cannot take (no three-phase circuit, a conductor without ampacity).");
+  result.def(
+      "to_cim", [](const Result& r) { return written(write_cim({*r.report})); },
+      "The CIM100 RDF/XML document, as `line-constants --format cim FILE` writes it.");
   result.def("__repr__", [](const Result& r) {
     return fmt::format("<Result {}: {} Hz, {}, {} phases>", r.report->file, r.report->description.frequency,
                        earth_model_name(r.report->description.earth_model), r.report->constants.phase_order.size());

@@ -40,6 +40,19 @@ def test_writers_give_the_program_bytes(name, form):
     assert written == program_output(*arguments)
 
 
+@pytest.mark.parametrize("form", ["opendss", "pandapower", "cim"])
+def test_simulator_writers_give_the_program_bytes(form):
+    result = line_constants.compute(line_constants.read(example("ieee13-601.toml")), earth="deri")
+    written = getattr(result, "to_" + form)()
+    assert written == program_output("--format", form, "--earth", "deri", example("ieee13-601.toml"))
+
+
+def test_a_line_pandapower_cannot_take_raises():
+    result = line_constants.compute(line_constants.read(example("double-circuit.toml")))
+    with pytest.raises(line_constants.LineFileError, match="has no ampacity"):
+        result.to_pandapower()
+
+
 @pytest.mark.parametrize("form", ["text", "json", "csv"])
 def test_sweep_writers_give_the_program_bytes(form):
     line = line_constants.read(example("double-circuit.toml"))
@@ -100,7 +113,7 @@ def test_arrays_dtype_shape_and_units():
     assert not result.z_phase.flags.writeable
     assert np.all(result.y_phase.real == 0)
     assert line_constants.compute(line_constants.read(example("ieee13-601.toml"))).z012_line is None
-    assert result.units == {"length": "mile", "impedance": "ohm/mile", "admittance": "uS/mile"}
+    assert result.units == {"length": "mile", "impedance": "ohm/mile", "admittance": "uS/mile", "velocity": "km/s"}
 
     # The same line in si: per km, what is per mile divided by 1.609344.
     si = us.copy()
