@@ -240,7 +240,7 @@ True
       "name", [](const Result& r) { return r.report->description.name; }, "The line's name.");
   result.def_property_readonly(
       "units", [](const Result& r) { return units_of(r.report->description); },
-      "{'length': 'mile', 'impedance': 'ohm/mile', 'admittance': 'uS/mile'} (km for si lines).");
+      "{'length': 'mile', 'impedance': 'ohm/mile', 'admittance': 'uS/mile', 'velocity': 'km/s'} (km for si lines).");
   result.def_property_readonly(
       "frequency", [](const Result& r) { return r.report->description.frequency; }, "Hz.");
   result.def_property_readonly(
