@@ -405,7 +405,9 @@ int command_line(int argc, char** argv) {
       "line-constants: the series impedance and shunt admittance of an overhead line or cable run\n"
       "described in a line file (TOML) or an OpenDSS script (.dss), in phase and sequence components.\n"
       "Conductor resistance and GMR are taken as the file gives them at every frequency\n"
-      "(also with --frequency and --sweep); with a temperature, every resistance is corrected to it.\n"
+      "(also with --frequency and --sweep), but for conductors given by DC data, whose internal\n"
+      "impedance follows the frequency (skin effect; --skin-effect for those with both);\n"
+      "with a temperature, every resistance is corrected to it.\n"
       "A conductor the file does not define is looked up by name or code word (\"Drake\") in the\n"
       "conductor libraries: the file's `library` files, then --library, then the built-in one.",
       "line-constants"};
