@@ -23,6 +23,7 @@
 #include "csv_writer.h"
 #include "json_writer.h"
 #include "line_constants.h"
+#include "line_report.h"
 #include "opendss_reader.h"
 #include "text_writer.h"
 #if LINE_CONSTANTS_FUZZ_SVG
@@ -62,11 +63,18 @@ bool has_non_finite_word(std::string_view text) {
 }
 
 // JSON numbers that are not finite are written as null: the only nulls of
-// the document are the circuits of neutral wires.
+// the document are the circuits of neutral wires, the values a line need
+// not have (length, voltage, temperature) or that follow from them (sil),
+// and the surge impedance of a circuit whose X1 is not positive.
 bool has_null_number(std::string_view json) {
-  constexpr std::string_view kNeutralCircuit = "\"circuit\":";
+  constexpr std::string_view kMayBeNull[] = {"\"circuit\":", "\"length\":", "\"voltage\":", "\"temperature\":",
+                                             "\"sil\":", "\"surge_impedance\":"};
   for (std::size_t at = json.find("null"); at != std::string_view::npos; at = json.find("null", at + 1)) {
-    if (at < kNeutralCircuit.size() || json.substr(at - kNeutralCircuit.size(), kNeutralCircuit.size()) != kNeutralCircuit) {
+    bool allowed = false;
+    for (const std::string_view key : kMayBeNull) {
+      allowed = allowed || (at >= key.size() && json.substr(at - key.size(), key.size()) == key);
+    }
+    if (!allowed) {
       return true;
     }
   }
@@ -124,20 +132,21 @@ void run(std::string_view bytes) {
     for (const EarthModel model : models) {
       LineDescription evaluated = line;
       evaluated.earth_model = model;
-      auto computed = compute_line_constants(evaluated);
+      auto computed = evaluate_line("fuzz\n.dss", evaluated);
       if (std::holds_alternative<LineError>(computed)) {
         require(!std::get<LineError>(computed).message.empty(), "an engine error without a message");
         continue;
       }
-      LineConstants& constants = std::get<LineConstants>(computed);
+      const LineConstants& constants = std::get<LineReport>(computed).constants;
       require(constants.z_phase.allFinite() && constants.y_phase.allFinite() && constants.z_primitive.allFinite(),
               "a matrix that is not finite");
-      const std::vector<LineReport> as_given = {LineReport{"fuzz\n.dss", evaluated, constants}};
+      const std::vector<LineReport> as_given = {std::get<LineReport>(computed)};
       (void)write_text(as_given);
       (void)write_csv(as_given);
       (void)write_json(as_given, false);
       // Names the script chose may read "nan": plain ones for the check.
-      LineReport plain{"fuzz.dss", evaluated, std::move(constants)};
+      LineReport plain = std::get<LineReport>(std::move(computed));
+      plain.file = "fuzz.dss";
       plain.description.name = "line";
       for (Conductor& conductor : plain.description.conductors) {
         conductor.name = "conductor";
