@@ -30,6 +30,8 @@
 #include "svg_writer.h"
 #endif
 
+#include "output_checks.h"
+
 namespace line_constants {
 namespace {
 
@@ -63,41 +65,8 @@ void require_one_line(const std::string& message) {
   require(message.find_first_of("\r\n") == std::string::npos, "an error message of more than one line", message);
 }
 
-bool letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-// "nan" or "inf" standing as a word, as fmt and printf write a number that
-// is not finite ("-nan", "inf", "-inf"): the text has no such word of its own.
-bool has_non_finite_word(std::string_view text) {
-  for (const std::string_view word : {"nan", "inf"}) {
-    for (std::size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
-      const bool starts = at == 0 || !letter(text[at - 1]);
-      const bool ends = at + word.size() == text.size() || !letter(text[at + word.size()]);
-      if (starts && ends) {
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-// JSON numbers that are not finite are written as null: the only nulls of
-// the document are the circuits of neutral wires and the values a line file
-// need not give (length, voltage, temperature) or that follow from them (sil),
-// and a surge impedance that does not exist (X1 <= 0).
-bool has_null_number(std::string_view json) {
-  constexpr std::string_view kMayBeNull[] = {"\"circuit\":", "\"length\":", "\"voltage\":", "\"temperature\":",
-                                             "\"sil\":", "\"surge_impedance\":"};
-  for (std::size_t at = json.find("null"); at != std::string_view::npos; at = json.find("null", at + 1)) {
-    bool allowed = false;
-    for (const std::string_view key : kMayBeNull) {
-      allowed = allowed || (at >= key.size() && json.substr(at - key.size(), key.size()) == key);
-    }
-    if (!allowed) {
-      return true;
-    }
-  }
-  return false;
-}
+using fuzz::has_non_finite_word;
+using fuzz::has_null_number;
 
 // Whether a name the file chose could be taken for "nan", "inf" or null.
 bool looks_like_a_number_word(std::string_view name) {

@@ -30,6 +30,8 @@
 #include "svg_writer.h"
 #endif
 
+#include "output_checks.h"
+
 namespace line_constants {
 namespace {
 
@@ -46,40 +48,8 @@ void require(bool condition, std::string_view what, std::string_view detail = {}
   }
 }
 
-bool letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-// "nan" or "inf" standing as a word, as a number that is not finite is written.
-bool has_non_finite_word(std::string_view text) {
-  for (const std::string_view word : {"nan", "inf"}) {
-    for (std::size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
-      const bool starts = at == 0 || !letter(text[at - 1]);
-      const bool ends = at + word.size() == text.size() || !letter(text[at + word.size()]);
-      if (starts && ends) {
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-// JSON numbers that are not finite are written as null: the only nulls of
-// the document are the circuits of neutral wires, the values a line need
-// not have (length, voltage, temperature) or that follow from them (sil),
-// and the surge impedance of a circuit whose X1 is not positive.
-bool has_null_number(std::string_view json) {
-  constexpr std::string_view kMayBeNull[] = {"\"circuit\":", "\"length\":", "\"voltage\":", "\"temperature\":",
-                                             "\"sil\":", "\"surge_impedance\":"};
-  for (std::size_t at = json.find("null"); at != std::string_view::npos; at = json.find("null", at + 1)) {
-    bool allowed = false;
-    for (const std::string_view key : kMayBeNull) {
-      allowed = allowed || (at >= key.size() && json.substr(at - key.size(), key.size()) == key);
-    }
-    if (!allowed) {
-      return true;
-    }
-  }
-  return false;
-}
+using fuzz::has_non_finite_word;
+using fuzz::has_null_number;
 
 // The script and the files it may read, split at the "==== NAME" lines.
 std::map<std::string, std::string> files_of(std::string_view bytes, std::string& script) {
