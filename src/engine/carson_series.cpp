@@ -19,10 +19,24 @@ namespace {
 // significand of an extended long double (x86; quadruple on Arm) absorbs;
 // beyond, a 113-bit significand: at k = 45 the largest term is 1e17 times
 // the sum, which leaves it some 18 correct digits.
-using Quad = boost::multiprecision::cpp_bin_float_quad;
 constexpr double kDoubleSeriesUpTo = 1.0;
 constexpr double kLongDoubleSeriesUpTo = 8.0;
 constexpr bool kLongDoubleIsExtended = std::numeric_limits<long double>::digits >= 64;
+
+// Boost's 113-bit software float: exact inputs of the 113-bit sum (its
+// logarithm, cosine and sine) and, where the compiler has no 113-bit type,
+// the sum itself.
+using Quad = boost::multiprecision::cpp_bin_float_quad;
+
+// The type the 113-bit sum runs in: long double where it is quadruple
+// (aarch64), the compiler's __float128 where it has one (x86-64, whose
+// additions and products are some ten times cheaper than Quad's), else Quad.
+#if defined(__SIZEOF_FLOAT128__)
+__extension__ typedef __float128 CompilerQuad;
+#else
+using CompilerQuad = Quad;
+#endif
+using Wide = std::conditional_t<std::numeric_limits<long double>::digits >= 113, long double, CompilerQuad>;
 
 // Caps that no sensible input reaches (k <= 45 needs at most about 230
 // terms, the expansion above k = 45 at most 25); they only bound the work
@@ -32,60 +46,87 @@ constexpr int kMaxAsymptoticTerms = 200;
 
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 
-// pi, Euler's constant and ln 2 in Real. Boost's constants of a
-// multiprecision type are computed by a static initialiser at every start of
-// the program, whether the series is ever summed or not; these are read from
-// their digits by the first sum that needs them.
+// What the series needs of k and theta, and its constants, in Real.
 template <typename Real>
-struct SeriesConstants {
-  Real pi;
-  Real gamma;
-  Real ln_2;
+struct SeriesInputs {
+  Real k, theta, ln_k, cos_theta, sin_theta;
+  Real pi, gamma, ln_2, sqrt_2;
 };
 
+// Inputs in double or long double, from the standard library's functions.
 template <typename Real>
-const SeriesConstants<Real>& series_constants() {
-  if constexpr (std::is_floating_point_v<Real>) {
-    static constexpr SeriesConstants<Real> constants{static_cast<Real>(3.141592653589793238462643383279502884L),
-                                                     static_cast<Real>(0.577215664901532860606512090082402431L),
-                                                     static_cast<Real>(0.693147180559945309417232121458176568L)};
-    return constants;
+SeriesInputs<Real> standard_inputs(double k, double theta) {
+  const Real k_real = k;
+  const Real theta_real = theta;
+  return {k_real,
+          theta_real,
+          std::log(k_real),
+          std::cos(theta_real),
+          std::sin(theta_real),
+          static_cast<Real>(3.141592653589793238462643383279502884L),
+          static_cast<Real>(0.577215664901532860606512090082402431L),
+          static_cast<Real>(0.693147180559945309417232121458176568L),
+          static_cast<Real>(1.414213562373095048801688724209698079L)};
+}
+
+// x rounded to Real: as the sum of three doubles (159 bits) when Real is
+// not Quad itself.
+template <typename Real>
+Real rounded_to(const Quad& x) {
+  if constexpr (std::is_same_v<Real, Quad>) {
+    return x;
   } else {
-    static const SeriesConstants<Real> constants{Real("3.14159265358979323846264338327950288419716939937510"),
-                                                 Real("0.57721566490153286060651209008240243104215933593992"),
-                                                 Real("0.69314718055994530941723212145817656807550013436026")};
-    return constants;
+    const auto high = static_cast<double>(x);
+    const Quad rest = x - high;
+    const auto middle = static_cast<double>(rest);
+    const auto low = static_cast<double>(rest - middle);
+    return Real(high) + Real(middle) + Real(low);
   }
+}
+
+// Inputs in Wide, computed by Boost in Quad. Its constants are read from
+// their digits at the first call, not by Boost's static initialisers, which
+// run at every start of the program whether the series is summed or not.
+SeriesInputs<Wide> wide_inputs(double k, double theta) {
+  static const SeriesInputs<Wide> constants{
+      0, 0, 0, 0, 0, rounded_to<Wide>(Quad("3.14159265358979323846264338327950288419716939937510")),
+      rounded_to<Wide>(Quad("0.57721566490153286060651209008240243104215933593992")),
+      rounded_to<Wide>(Quad("0.69314718055994530941723212145817656807550013436026")),
+      rounded_to<Wide>(Quad("1.41421356237309504880168872420969807856967187537694"))};
+  SeriesInputs<Wide> inputs = constants;
+  const Quad theta_quad = theta;
+  inputs.k = k;
+  inputs.theta = theta;
+  inputs.ln_k = rounded_to<Wide>(log(Quad(k)));
+  inputs.cos_theta = rounded_to<Wide>(cos(theta_quad));
+  inputs.sin_theta = rounded_to<Wide>(sin(theta_quad));
+  return inputs;
+}
+
+template <typename Real>
+Real magnitude(const Real& x) {
+  return x < 0 ? Real(-x) : x;
 }
 
 // The series summed in Real arithmetic.
 template <typename Real>
-std::complex<double> sum_carson_series(double k_value, double theta_value) {
-  using std::abs;
-  using std::cos;
-  using std::log;
-  using std::sin;
-  using std::sqrt;
-  const Real k = k_value;
-  const Real theta = theta_value;
-  const Real ln_k = log(k);
-  const auto& [pi, gamma, ln_2] = series_constants<Real>();
-  const Real quarter_pi = pi / 4;
+std::complex<double> sum_carson_series(const SeriesInputs<Real>& in) {
+  const Real& k = in.k;
+  const Real& ln_k = in.ln_k;
+  const Real quarter_pi = in.pi / 4;
 
-  Real p = pi / 8;
-  Real q = Real(1) / 4 - gamma / 2 + (ln_2 - ln_k) / 2;
-  Real b_odd = sqrt(Real(2)) / 6;  // b_i of the latest odd i
-  Real b_even = Real(1) / 16;      // b_i of the latest even i
-  Real c = Real(5) / 4 - gamma + ln_2;  // c_i of the latest even i
-  const Real cos_theta = cos(theta);
-  const Real sin_theta = sin(theta);
+  Real p = in.pi / 8;
+  Real q = Real(1) / 4 - in.gamma / 2 + (in.ln_2 - ln_k) / 2;
+  Real b_odd = in.sqrt_2 / 6;       // b_i of the latest odd i
+  Real b_even = Real(1) / 16;         // b_i of the latest even i
+  Real c = Real(5) / 4 - in.gamma + in.ln_2;  // c_i of the latest even i
   Real cos_i = 1;  // cos(i theta), sin(i theta), k^i, advanced with i
   Real sin_i = 0;
   Real k_i = 1;
   int small_terms = 0;
   for (int i = 1; i <= kMaxSeriesTerms; ++i) {
-    const Real cos_next = cos_i * cos_theta - sin_i * sin_theta;
-    sin_i = sin_i * cos_theta + cos_i * sin_theta;
+    const Real cos_next = cos_i * in.cos_theta - sin_i * in.sin_theta;
+    sin_i = sin_i * in.cos_theta + cos_i * in.sin_theta;
     cos_i = cos_next;
     k_i *= k;
     Real& b = i % 2 == 1 ? b_odd : b_even;
@@ -103,7 +144,7 @@ std::complex<double> sum_carson_series(double k_value, double theta_value) {
         q += term * cos_i;
         break;
       case 2:
-        p += term * ((c - ln_k) * cos_i + theta * sin_i);
+        p += term * ((c - ln_k) * cos_i + in.theta * sin_i);
         q -= quarter_pi * term * cos_i;
         break;
       case 3:
@@ -112,14 +153,14 @@ std::complex<double> sum_carson_series(double k_value, double theta_value) {
         break;
       default:
         p -= quarter_pi * term * cos_i;
-        q -= term * ((c - ln_k) * cos_i + theta * sin_i);
+        q -= term * ((c - ln_k) * cos_i + in.theta * sin_i);
         break;
     }
     // Past i = k the terms shrink; stop once two in a row (one of each
     // parity) are too small to change either part.
     if (i > k) {
-      const Real bound = b * k_i * (abs(c - ln_k) + theta + 1);
-      small_terms = bound < kEpsilon * abs(p) && bound < kEpsilon * abs(q) ? small_terms + 1 : 0;
+      const Real bound = b * k_i * (magnitude(Real(c - ln_k)) + in.theta + 1);
+      small_terms = bound < kEpsilon * magnitude(p) && bound < kEpsilon * magnitude(q) ? small_terms + 1 : 0;
       if (small_terms == 2) {
         break;
       }
@@ -138,12 +179,12 @@ CarsonArguments carson_arguments(const ConductorPair& pair, double omega, double
 
 std::complex<double> carson_series_pq(double k, double theta) {
   if (k <= kDoubleSeriesUpTo) {
-    return sum_carson_series<double>(k, theta);
+    return sum_carson_series(standard_inputs<double>(k, theta));
   }
   if (kLongDoubleIsExtended && k <= kLongDoubleSeriesUpTo) {
-    return sum_carson_series<long double>(k, theta);
+    return sum_carson_series(standard_inputs<long double>(k, theta));
   }
-  return sum_carson_series<Quad>(k, theta);
+  return sum_carson_series(wide_inputs(k, theta));
 }
 
 std::complex<double> carson_asymptotic_pq(double k, double theta) {
