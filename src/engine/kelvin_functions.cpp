@@ -1,12 +1,14 @@
 // ber, bei, ker, kei through I0, I1, K0, K1 of z = x e^{j pi/4}, computed
 // scaled, I^ = e^{-z} I and K^ = e^{z} K, by one of three methods:
 //
-//   x <= 2       the power series (A&S 9.6.10, 9.6.13; DLMF 10.25.2, 10.31.2):
+//   x <= 6.5     the power series (A&S 9.6.10, 9.6.13; DLMF 10.25.2, 10.31.2):
 //                  I0 = sum q^k / (k!)^2,  I1 = (z/2) sum q^k / (k! (k+1)!),  q = z^2/4
 //                  K0 = -(ln(z/2) + gamma) I0 + sum H_k q^k / (k!)^2
 //                  K1 = 1/z + ln(z/2) I1 - (z/4) sum (H_k + H_{k+1} - 2 gamma) q^k / (k! (k+1)!)
-//                in Kelvin form A&S 9.9.10-9.9.14, DLMF 10.65.1-10.65.2;
-//   2 < x <= 20  K0, K1 by Steed's continued fraction CF2 in Temme's form (N. M. Temme,
+//                in Kelvin form A&S 9.9.10-9.9.14, DLMF 10.65.1-10.65.2, summed in
+//                double up to x = 2 and in long double above (where long double has
+//                no more digits than double, the series stops at x = 2);
+//   6.5 < x <= 20  K0, K1 by Steed's continued fraction CF2 in Temme's form (N. M. Temme,
 //                J. Comput. Phys. 19, 324-337, 1975; for complex z, I. J. Thompson and
 //                A. R. Barnett, Comput. Phys. Commun. 47, 245-257, 1987), I1/I0 by the
 //                continued fraction of the recurrence (DLMF 10.33.1) and I0 from the
@@ -19,11 +21,11 @@
 //                summed until a term no longer changes the sum.
 //
 // Neither the series nor the expansion alone reaches full double precision
-// between x = 2 and x = 20: the series of K loses e^{1.7 x} to cancellation
-// (1e-9 at x = 10) and the expansion's smallest term is about
-// sqrt(4 pi x) e^{-2x} (2e-8 at x = 10). The continued fractions bridge the
-// gap: at x = 2 they agree with the series, and at x = 20 with the
-// expansion, to a few units in the last place.
+// between x = 6.5 and x = 20: the series of K loses e^{1.7 x} to
+// cancellation (1e-9 at x = 10 in double, 1e-13 in long double) and the
+// expansion's smallest term is about sqrt(4 pi x) e^{-2x} (2e-8 at x = 10).
+// The continued fractions bridge the gap: at x = 6.5 they agree with the
+// series, and at x = 20 with the expansion, to a few units in the last place.
 #include "kelvin_functions.h"
 
 #include <algorithm>
@@ -39,7 +41,9 @@ namespace {
 using Complex = std::complex<double>;
 
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
-constexpr double kSeriesUpTo = 2.0;
+constexpr bool kLongDoubleIsExtended = std::numeric_limits<long double>::digits >= 64;
+constexpr double kDoubleSeriesUpTo = 2.0;
+constexpr double kSeriesUpTo = kLongDoubleIsExtended ? 6.5 : 2.0;
 constexpr double kAsymptoticAbove = 20.0;
 const Complex kJ(0.0, 1.0);
 const Complex kEighthTurn(std::numbers::sqrt2 / 2.0, std::numbers::sqrt2 / 2.0);  // e^{j pi/4}
@@ -57,38 +61,69 @@ struct ScaledBessel {
   Complex i0, i1, k0, k1;
 };
 
+// 1/k in Real for the series' terms (x87 and software divisions cost ten
+// times a product).
+constexpr std::size_t kMaxSeriesTerms = 80;
+template <typename Real>
+constexpr std::array<Real, kMaxSeriesTerms + 1> kInverses = [] {
+  std::array<Real, kMaxSeriesTerms + 1> inverse{};
+  for (std::size_t k = 1; k <= kMaxSeriesTerms; ++k) {
+    inverse[k] = Real(1) / static_cast<Real>(k);
+  }
+  return inverse;
+}();
+
+// The power series summed in Real: double up to x = 2, where the series of
+// K loses at most 5 bits to cancellation; long double from there to x = 6.5,
+// whose 11 extra bits absorb the loss (about e^{1.7 x} / (pi x), 13 bits at
+// x = 6.5): it agrees there with the continued fractions within their own
+// few units in the last place, and is cheaper than their 35 to 90 steps.
+template <typename Real>
 ScaledBessel power_series(double x) {
-  const Complex z = x * kEighthTurn;
-  const Complex q = z * z / 4.0;
-  Complex term(1.0, 0.0);  // q^k / (k!)^2
-  Complex i0 = term;
-  Complex i1 = term;   // sum q^k / (k! (k+1)!)
-  Complex k0_sum;      // sum H_k q^k / (k!)^2
-  Complex k1_sum = (1.0 - 2.0 * std::numbers::egamma) * term;  // sum (H_k + H_{k+1} - 2 gamma) q^k / (k! (k+1)!)
-  double harmonic = 0.0;  // H_k
-  for (int k = 1; k < 60; ++k) {
-    term *= q / (static_cast<double>(k) * k);
-    const double harmonic_next = harmonic + 1.0 / k;
-    const Complex term1 = term / (k + 1.0);
-    i0 += term;
-    i1 += term1;
-    k0_sum += harmonic_next * term;
-    k1_sum += (harmonic_next + harmonic_next + 1.0 / (k + 1.0) - 2.0 * std::numbers::egamma) * term1;
+  using ComplexReal = std::complex<Real>;
+  const Real egamma = std::numbers::egamma_v<Real>;
+  const Real half = std::numbers::sqrt2_v<Real> / 2;
+  const ComplexReal z = static_cast<Real>(x) * ComplexReal(half, half);
+  // q = z^2/4 = j p: the terms are j^k times real numbers, so each sum is
+  // kept as four real sums, one for each power of j, and is s0 - s2 + j (s1 - s3).
+  const Real p = static_cast<Real>(x) * static_cast<Real>(x) / 4;
+  using PowersOfJ = std::array<Real, 4>;
+  const auto sum = [](const PowersOfJ& parts) { return ComplexReal(parts[0] - parts[2], parts[1] - parts[3]); };
+  Real term = 1;          // p^k / (k!)^2
+  PowersOfJ i0{1, 0, 0, 0};
+  PowersOfJ i1{1, 0, 0, 0};  // sum q^k / (k! (k+1)!)
+  PowersOfJ k0_sum{};        // sum H_k q^k / (k!)^2
+  PowersOfJ k1_sum{1 - 2 * egamma, 0, 0, 0};  // sum (H_k + H_{k+1} - 2 gamma) q^k / (k! (k+1)!)
+  const Real epsilon = std::numeric_limits<Real>::epsilon();
+  Real harmonic = 0;  // H_k
+  const auto& inverse = kInverses<Real>;
+  for (std::size_t k = 1; k < kMaxSeriesTerms; ++k) {
+    term *= p * inverse[k] * inverse[k];
+    const std::size_t power = k % 4;
+    const Real harmonic_next = harmonic + inverse[k];
+    const Real term1 = term * inverse[k + 1];
+    i0[power] += term;
+    i1[power] += term1;
+    k0_sum[power] += harmonic_next * term;
+    k1_sum[power] += (harmonic_next + harmonic_next + inverse[k + 1] - 2 * egamma) * term1;
     harmonic = harmonic_next;
-    if (std::norm(term) < kEpsilon * kEpsilon / 16.0 * std::norm(i0)) {
+    if (term * term < epsilon * epsilon / 16 * std::norm(sum(i0))) {
       break;
     }
   }
-  i1 *= z / 2.0;
-  const Complex log_half_z(std::log(x / 2.0), std::numbers::pi / 4.0);
-  const Complex k0 = -(log_half_z + std::numbers::egamma) * i0 + k0_sum;
-  const Complex k1 = 1.0 / z + log_half_z * i1 - z / 4.0 * k1_sum;
-  const Complex up = std::exp(z);
-  const Complex down = std::exp(-z);
-  return {i0 * down, i1 * down, k0 * up, k1 * up};
+  const ComplexReal log_half_z(std::log(static_cast<Real>(x) / 2), std::numbers::pi_v<Real> / 4);
+  const ComplexReal i1_sum = sum(i1) * z / Real(2);
+  const ComplexReal k0 = -(log_half_z + egamma) * sum(i0) + sum(k0_sum);
+  const ComplexReal k1 = Real(1) / z + log_half_z * i1_sum - z / Real(4) * sum(k1_sum);
+  // The scaling in double: it adds a rounding, and long double's cexp costs
+  // as much as the series.
+  const Complex z_double(z);
+  const Complex up = std::exp(z_double);
+  const Complex down = std::exp(-z_double);
+  return {Complex(sum(i0)) * down, Complex(i1_sum) * down, Complex(k0) * up, Complex(k1) * up};
 }
 
-// 1/i for the steps of CF2, which at x = 2 takes some 90 (and 17 at x = 20).
+// 1/i for the steps of CF2, which at x = 6.5 takes some 35 (and 17 at x = 20).
 constexpr int kMaxSteedSteps = 200;
 constexpr std::array<double, kMaxSteedSteps> kInverse = [] {
   std::array<double, kMaxSteedSteps> inverse{};
@@ -200,8 +235,11 @@ ScaledBessel asymptotic_expansions(double x) {
 }
 
 ScaledBessel scaled_bessel(double x) {
+  if (x <= kDoubleSeriesUpTo) {
+    return power_series<double>(x);
+  }
   if (x <= kSeriesUpTo) {
-    return power_series(x);
+    return power_series<long double>(x);
   }
   if (x <= kAsymptoticAbove) {
     return continued_fractions(x);
