@@ -42,10 +42,12 @@ NaturalModes natural_modes(const Eigen::MatrixXcd& zy) {
     modes.gamma(k) = gamma(from);
     modes.voltage_modes.col(k) = solver.eigenvectors().col(from);
   }
-  const Eigen::PartialPivLU<Eigen::MatrixXcd> lu(modes.voltage_modes);
-  const double reciprocal = lu.rcond();
-  modes.condition_number = reciprocal > 0.0 ? 1.0 / reciprocal : HUGE_VAL;
-  modes.voltage_modes_inverse = lu.inverse();
+  // cond(T) = |T|_F |T^-1|_F from the inverse itself, which the exact pi
+  // needs anyway (cheaper than an estimate's extra solves). An inverse that
+  // is not finite is an infinite condition number.
+  modes.voltage_modes_inverse = modes.voltage_modes.partialPivLu().inverse();
+  const double condition = modes.voltage_modes.norm() * modes.voltage_modes_inverse.norm();
+  modes.condition_number = std::isfinite(condition) ? condition : HUGE_VAL;
   return modes;
 }
 

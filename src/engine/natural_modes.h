@@ -25,8 +25,9 @@ struct NaturalModes {
   // T: column k the voltages of mode k (unit length), in the same order.
   Eigen::MatrixXcd voltage_modes;
   Eigen::MatrixXcd voltage_modes_inverse;  // T^-1
-  // The estimated condition number of T (1-norm). It is small when the
-  // modes are distinct; it grows without bound as two modes merge into a
+  // The condition number of T in the Frobenius norm, |T|_F |T^-1|_F (at
+  // least n, the number of wires, since T's columns have unit length). It
+  // is small when the modes are distinct; it grows without bound as two modes merge into a
   // matrix that has no full set of eigenvectors (a defective Z Y), and then
   // a function of Z Y taken through T loses that many digits.
   double condition_number = 1.0;
