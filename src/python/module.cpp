@@ -1,11 +1,19 @@
 // The Python module line_constants: read(), loads(), Line, compute(),
-// sweep() and LineFileError over the engine, the line-file reader and the
-// writers. Built with pybind11; see the README's section "Python".
+// sweep(), conductors() and LineFileError over the engine, the readers (line
+// files, OpenDSS scripts, conductor libraries) and the writers. Built with
+// pybind11; see the README's section "Python".
+#include <memory>
+#include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
+#include <fmt/format.h>
 #include <pybind11/eval.h>
 #include <pybind11/stl.h>
 
+#include "conductor_listing.h"
+#include "opendss_reader.h"
 #include "python_module.h"
 
 namespace line_constants::python {
@@ -100,22 +108,45 @@ void raise(const LineFileFailure& failure) {
   PyErr_SetObject(line_file_error, instance.ptr());
 }
 
-std::string path_text(const py::object& path) {
+std::string path_text(const py::handle& path) {
   return py::module_::import("os").attr("fsdecode")(path).cast<std::string>();
 }
 
-bool is_opendss_script(const std::string& path) {
-  if (path.size() < 4) {
-    return false;
+// The lines of `text`: a list of Line from an OpenDSS script (`script`),
+// one Line from a line file.
+py::object lines_of(const std::string& text, const std::string& file, bool script, const py::object& library) {
+  const LibraryList libraries = libraries_of(library);
+  if (script) {
+    return lines_from_script(text, file, libraries);
   }
-  std::string extension = path.substr(path.size() - 4);
-  for (char& c : extension) {
-    c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  }
-  return extension == ".dss";
+  return py::cast(line_from_text(text, file, libraries));
 }
 
 }  // namespace
+
+LibraryList libraries_of(const py::object& library) {
+  LibraryList libraries;
+  if (library.is_none()) {
+    return libraries;
+  }
+  py::list paths;
+  if (py::isinstance<py::str>(library) || py::isinstance<py::bytes>(library) || py::hasattr(library, "__fspath__")) {
+    paths.append(library);
+  } else {
+    paths = py::list(library);
+  }
+  for (const py::handle path : paths) {
+    const std::string file = path_text(path);
+    // A file that cannot be read raises OSError, as read() does.
+    const auto text = py::module_::import("pathlib").attr("Path")(file).attr("read_bytes")().cast<std::string>();
+    auto read = read_conductor_library(text, file);
+    if (auto* error = std::get_if<ReadError>(&read)) {
+      throw failure_of(*error);
+    }
+    libraries.push_back(std::make_shared<const ConductorLibrary>(std::get<ConductorLibrary>(std::move(read))));
+  }
+  return libraries;
+}
 
 }  // namespace line_constants::python
 
@@ -146,32 +177,56 @@ PYBIND11_MODULE(line_constants, module) {
 
   module.def(
       "read",
-      [](const py::object& path) -> py::object {
+      [](const py::object& path, const py::object& library) {
         const std::string file = path_text(path);
-        if (is_opendss_script(file)) {
-          // INTEGRATION (OpenDSS-script reader): read the script and return
-          // a list of Line, one per line it defines, each named as the
-          // reader names it.
-          throw LineFileFailure{file, 0, 0, "this build reads no OpenDSS scripts (.dss); give a line file (TOML)"};
-        }
         const py::bytes content = py::module_::import("builtins").attr("open")(path, "rb").attr("read")();
-        return py::cast(line_from_text(content.cast<std::string>(), file));
+        return lines_of(content.cast<std::string>(), file, line_constants::is_opendss_script_name(file), library);
       },
-      py::arg("path"), R"(The line described in the line file at `path`.
+      py::arg("path"), py::arg("library") = py::none(), R"(The line described in the file at `path`.
 
-Its results name the file as `path` is given. A file that cannot be opened
-raises OSError; a bad line file raises LineFileError with its place.
+A line file (TOML) gives a Line; an OpenDSS script (a name ending in .dss,
+in any case) gives a list of Line, one per line it defines, in order, each
+named as the program names it ("LineGeometry.601"), its Redirect/Compile
+files read beside it. Results name the file as `path` is given. A file
+that cannot be opened raises OSError; a bad file raises LineFileError with
+its place.
+
+Parameters
+----------
+path : str or os.PathLike
+library : str or os.PathLike or list of them, optional
+    Conductor library files, searched after the line file's own `library`
+    files and before the built-in library (as --library).
 
 Examples
 --------
 >>> line = line_constants.read("examples/ieee13-601.toml")
 >>> line.name, len(line.wires)
 ('IEEE 13-node feeder, configuration 601', 4)
+>>> [line.name for line in line_constants.read("examples/ieee13-geometry.dss")]
+['LineGeometry.601', 'LineGeometry.602', 'LineGeometry.603', 'LineGeometry.604', 'LineGeometry.605', 'LineGeometry.606', 'LineGeometry.607']
 )");
   module.def(
       "loads",
-      [](const std::string& text, const std::string& name) { return line_from_text(text, name); }, py::arg("text"),
-      py::arg("name") = "<string>", R"(The line described by `text`, a line file's content, named `name` in results.
+      [](const std::string& text, const std::string& name, const std::optional<std::string>& format,
+         const py::object& library) {
+        if (format && *format != "toml" && *format != "dss") {
+          throw LineFileFailure{name, 0, 0,
+                                fmt::format("format must be \"toml\" (a line file) or \"dss\" (an OpenDSS script), "
+                                            "not \"{}\"",
+                                            *format)};
+        }
+        const bool script = format ? *format == "dss" : line_constants::is_opendss_script_name(name);
+        return lines_of(text, name, script, library);
+      },
+      py::arg("text"), py::arg("name") = "<string>", py::arg("format") = py::none(), py::arg("library") = py::none(),
+      R"(The line(s) described by `text`, a file's content, named `name` in results.
+
+Read as read() reads a file of that name: an OpenDSS script, giving a list
+of Line, when `format` is "dss" or, without `format`, when `name` ends in
+.dss; a line file (TOML), giving a Line, when `format` is "toml" or `name`
+ends otherwise. Files the text names (a line file's `library`, a script's
+Redirect) are found beside `name`. `library` is as for read().
 
 Examples
 --------
@@ -179,9 +234,42 @@ Examples
 >>> line = line_constants.loads(pathlib.Path("examples/ieee13-601.toml").read_text(), name="601")
 >>> line.file
 '601'
+>>> script = "New WireData.ACSR_556_5 GMRac=0.031300 Rac=0.185900 Runits=mi GMRunits=ft Diam=0.927 Radunits=in\n" \
+...          "New LineGeometry.one nconds=1 nphases=1 cond=1 wire=ACSR_556_5 x=0 h=28 units=ft"
+>>> [line.name for line in line_constants.loads(script, format="dss")]
+['LineGeometry.one']
 )");
-  // INTEGRATION (conductor library): conductors(pattern="") listing the
-  // library's conductors as the library's lister gives them, and a
-  // `library` argument of read(), loads() and Line.from_dict() (as
-  // --library) passed to the reader.
+  module.def(
+      "conductors",
+      [](const std::string& pattern, const py::object& library) {
+        const LibraryList libraries = libraries_of(library);
+        std::vector<const line_constants::ConductorLibrary*> listed;
+        for (const auto& one : libraries) {
+          listed.push_back(one.get());
+        }
+        listed.push_back(&line_constants::built_in_conductor_library());
+        const std::string json = line_constants::write_conductor_listing(listed, pattern, "json");
+        return py::module_::import("json").attr("loads")(json);
+      },
+      py::arg("pattern") = "", py::arg("library") = py::none(),
+      R"(The library conductors whose name or code word contains `pattern`.
+
+What `line-constants --conductors PATTERN --format json` lists (ignoring
+case; every conductor for an empty pattern): the conductors of the
+`library` files (as read() takes them), then of the built-in library, each
+a dict with `name`, `code_word` (None when it has none), `family`,
+`library` (its file, or "built-in conductor library"), `units` (of the
+values that follow), `diameter`, `gmr`, `resistance`,
+`resistance_temperature` (degrees C), `dc_resistance`, `core_diameter`,
+`ampacity` (A) and `source`; a value the library does not give is None.
+Values are in the library's units: in, ft and ohm/mile for the built-in one.
+
+Examples
+--------
+>>> [drake] = line_constants.conductors("drake")
+>>> drake["name"], drake["code_word"], drake["family"]
+('795 kcmil 26/7 ACSR', 'Drake', 'ACSR')
+>>> drake["diameter"], drake["gmr"], drake["ampacity"], drake["units"]["diameter"]
+(1.107, 0.0373, 907.0, 'in')
+)");
 }
