@@ -36,22 +36,37 @@ the same numbers, the same output, without a process.
     >>> results = line_constants.sweep(line, 1, 1e6, 61, earth="carson-exact")
     >>> result.to_json()                       # what line-constants --format json writes
     '{"name":"IEEE 13-node feeder, configuration 601","file":"examples/ieee13-601.toml",...'
+    >>> lines = line_constants.read("examples/ieee13-geometry.dss")   # a list
+    >>> line_constants.conductors("drake")[0]["ampacity"]
+    907.0
 
 Lines
     read(path), loads(text, name=...) and Line.from_dict(data) give a Line
     from a line file, its text, or a dict of the same structure (as tomllib
-    reads one). Its fields (frequency, earth_resistivity, earth_model,
+    reads one); an OpenDSS script (a name ending in .dss, or
+    loads(text, format="dss")) gives a list of Line, one per line it
+    defines. A Line's fields (frequency, earth_resistivity, earth_model,
     units, temperature, length, voltage, transposition, skin_effect, each
     Wire's x, y, circuit, phase, conductor and bundle, each Conductor's
     values) can be read and set; every set is checked as a file is.
+Conductor library
+    conductors(pattern="") lists the library's conductors (name, code
+    word, family, diameter, GMR, resistance with its temperature, ampacity,
+    source) as dicts. `library=` of read, loads, Line.from_dict and
+    conductors names library files searched before the built-in library,
+    as --library does; a wire set to a name the line does not define
+    (line.wires[0].conductor = "Drake") takes that library conductor.
 Results
     compute(line, earth=None, frequency=None, temperature=None) gives a
     Result: numpy arrays (complex128, C-contiguous, read-only) z_primitive,
     z_phase, y_phase and z012_line in ohm and uS per mile or km, the
-    phase_order, and circuits with z012, y012, z1, z0, y1, y0.
-    sweep(line, start, stop, points, earth=None) gives a Sweep of Results at
-    log-spaced frequencies. to_text(), to_json() and to_csv() write exactly
-    what the command line writes for the same input.
+    phase_order, the natural `modes`, and with a length `totals` and
+    `exact_pi`; its circuits have z012, y012, z1, z0, y1, y0 and their
+    wave: characteristic_impedance, surge_impedance, propagation_constant,
+    velocity, sil and exact_pi. sweep(line, start, stop, points, earth=None)
+    gives a Sweep of Results at log-spaced frequencies. to_text(),
+    to_json(), to_csv(), to_opendss(), to_pandapower() and to_cim() write
+    exactly what the command line writes for the same input.
 Errors
     A bad file or value raises LineFileError, a ValueError with `file`,
     `line`, `column` (None where there is no place) and `message`.

@@ -200,6 +200,11 @@ Examples
 ('1', (3, 3))
 >>> circuit.z1
 (0.1859...+0.5967...j)
+>>> rook = line_constants.compute(line_constants.read("examples/rook-230kv-230mi.toml")).circuits[0]
+>>> round(abs(rook.characteristic_impedance), 1), round(rook.velocity), round(rook.sil, 1)   # ohm, km/s, MW
+(403.4, 291696, 132.3)
+>>> sorted(rook.exact_pi)
+['y0_each_end', 'y1_each_end', 'z0', 'z1']
 )");
   circuit.def_property_readonly(
       "name", [](const CircuitResult& c) { return c.get().name; }, "The circuit's name.");
