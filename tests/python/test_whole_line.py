@@ -111,3 +111,15 @@ def test_temperature_equals_the_program_option(tmp_path):
         line_constants.compute(line_constants.loads(
             '[conductors.c]\nresistance = 0.1\ngmr = 0.03\ndiameter = 0.9\n'
             '[[wires]]\nphase = "a"\nconductor = "c"\nx = 0\ny = 30\n'), temperature=50)
+
+
+def test_a_script_redirects_to_files_beside_it(tmp_path):
+    (tmp_path / "wires.dss").write_text("New WireData.w GMRac=0.0313 Rac=0.1859 Runits=mi GMRunits=ft Diam=0.927 "
+                                        "Radunits=in\n")
+    script = "Redirect wires.dss\nNew LineGeometry.one nconds=1 nphases=1 cond=1 wire=w x=0 h=28 units=ft\n"
+    (tmp_path / "main.dss").write_text(script)
+    [read] = line_constants.read(tmp_path / "main.dss")
+    [loaded] = line_constants.loads(script, name=str(tmp_path / "main.dss"))
+    assert read.conductors["w"].gmr == loaded.conductors["w"].gmr == 0.0313
+    with pytest.raises(line_constants.LineFileError, match="wires.dss"):
+        line_constants.loads(script, name=str(tmp_path / "elsewhere" / "main.dss"))
