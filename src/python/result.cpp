@@ -79,9 +79,11 @@ std::vector<LineReport> copies(const std::vector<Report>& reports) {
   return list;
 }
 
-// One evaluated line. The arrays are made at their first use and kept.
+// One evaluated line, and the libraries of the line it came from (which
+// `line` gives back). The arrays are made at their first use and kept.
 struct Result {
   Report report;
+  LibraryList libraries;
   py::object z_primitive, z_phase, y_phase, circuits;
 };
 
@@ -94,6 +96,7 @@ struct CircuitResult {
 
 struct SweepResult {
   std::vector<Report> reports;
+  LibraryList libraries;
 };
 
 template <typename Make>
@@ -314,7 +317,7 @@ True
   result.def_property_readonly(
       "line",
       [](const Result& r) {
-        return std::make_shared<LineState>(LineState{r.report->description, r.report->file, {}});
+        return std::make_shared<LineState>(LineState{r.report->description, r.report->file, r.libraries});
       },
       "A copy of the line as it was evaluated (overrides of compute() applied).");
   result.def_property_readonly(
@@ -455,12 +458,12 @@ Examples
     if (index < 0 || index >= count) {
       throw py::index_error("sweep index out of range");
     }
-    return Result{s.reports[static_cast<std::size_t>(index)], {}, {}, {}, {}};
+    return Result{s.reports[static_cast<std::size_t>(index)], s.libraries, {}, {}, {}, {}};
   });
   sweep.def("__iter__", [](const SweepResult& s) {
     py::list results;
     for (const Report& report : s.reports) {
-      results.append(Result{report, {}, {}, {}, {}});
+      results.append(Result{report, s.libraries, {}, {}, {}, {}});
     }
     return py::iter(results);
   });
@@ -506,7 +509,8 @@ void bind_result(py::module_& module) {
       "compute",
       [](const LineState& line, const std::optional<std::string>& earth, std::optional<double> frequency,
          std::optional<double> temperature) {
-        return Result{evaluate_one(line, evaluated(line, earth, frequency, temperature)), {}, {}, {}, {}};
+        return Result{evaluate_one(line, evaluated(line, earth, frequency, temperature)), line.libraries, {}, {}, {},
+                      {}};
       },
       py::arg("line"), py::arg("earth") = py::none(), py::arg("frequency") = py::none(),
       py::arg("temperature") = py::none(),
@@ -551,7 +555,7 @@ Examples
         }
         LineDescription description = evaluated(line, earth, std::nullopt, std::nullopt);
         const std::vector<double> frequencies = sweep_frequencies(start, stop, static_cast<int>(points));
-        return SweepResult{evaluate(line, std::move(description), frequencies)};
+        return SweepResult{evaluate(line, std::move(description), frequencies), line.libraries};
       },
       py::arg("line"), py::arg("start"), py::arg("stop"), py::arg("points"), py::arg("earth") = py::none(),
       R"(Evaluates a line at `points` frequencies from `start` to `stop` Hz, log-spaced.

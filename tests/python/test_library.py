@@ -51,6 +51,9 @@ def test_a_user_library_shadows_a_built_in_name(ours):
     line = line_constants.read(example("ieee13-601.toml"), library=ours)
     line.wires[1].conductor = "DRAKE"
     assert line.wires[1].conductor == "Our Drake"
+    evaluated = line_constants.compute(line).line  # keeps the libraries
+    evaluated.wires[2].conductor = "drake"
+    assert evaluated.wires[2].conductor == "Our Drake"
     other = line_constants.read(example("ieee13-601.toml"))
     other.wires[1].conductor = "DRAKE"
     other.wires[2].conductor = "drake"  # taken in once
