@@ -2,13 +2,17 @@
 // be read and changed. Every change is checked by the engine's
 // check_description before it is kept, so that a line never holds a value
 // the engine would refuse; a refused change raises LineFileError.
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include <fmt/format.h>
 #include <pybind11/stl.h>
 
+#include "opendss_reader.h"
 #include "python_module.h"
 
 namespace line_constants::python {
@@ -31,12 +35,76 @@ LineFileFailure failure_of(const LineError& error, const LineState& line) {
   return LineFileFailure{line.file, 0, 0, place.empty() ? error.message : place + ": " + error.message};
 }
 
-LineHandle line_from_text(std::string_view text, const std::string& file) {
-  auto read = read_line_file(text, file);
+std::optional<std::string> file_bytes(const std::string& path, std::string& why) {
+  try {
+    return py::module_::import("pathlib").attr("Path")(path).attr("read_bytes")().cast<std::string>();
+  } catch (py::error_already_set& error) {
+    if (!error.matches(PyExc_OSError)) {
+      throw;
+    }
+    const py::object reason = error.value().attr("strerror");
+    why = reason.is_none() ? py::str(error.value()).cast<std::string>() : reason.cast<std::string>();
+    return std::nullopt;
+  }
+}
+
+std::variant<LineHandle, ReadError> read_line(std::string_view text, const std::string& file,
+                                              const LibraryList& libraries) {
+  // The reader reads the file's own libraries through read_file; their
+  // texts are kept to give the line those libraries too.
+  std::vector<std::pair<std::string, std::string>> own_files;
+  ReadOptions options;
+  for (const auto& library : libraries) {
+    options.libraries.push_back(library.get());
+  }
+  options.read_file = [&own_files](const std::string& path, std::string& library_text) {
+    std::string why;
+    auto bytes = file_bytes(path, why);
+    if (!bytes) {
+      library_text = why;
+      return false;
+    }
+    library_text = *bytes;
+    own_files.emplace_back(path, *std::move(bytes));
+    return true;
+  };
+  auto read = read_line_file(text, file, options);
+  if (auto* error = std::get_if<ReadError>(&read)) {
+    return std::move(*error);
+  }
+  LibraryList kept;
+  for (const auto& [path, library_text] : own_files) {
+    // Read once more, as the reader read it without error.
+    auto library = read_conductor_library(library_text, path);
+    kept.push_back(std::make_shared<const ConductorLibrary>(std::get<ConductorLibrary>(std::move(library))));
+  }
+  kept.insert(kept.end(), libraries.begin(), libraries.end());
+  return std::make_shared<LineState>(LineState{std::get<LineDescription>(std::move(read)), file, std::move(kept)});
+}
+
+LineHandle line_from_text(std::string_view text, const std::string& file, const LibraryList& libraries) {
+  auto read = read_line(text, file, libraries);
   if (auto* error = std::get_if<ReadError>(&read)) {
     throw failure_of(*error);
   }
-  return std::make_shared<LineState>(LineState{std::get<LineDescription>(std::move(read)), file});
+  return std::get<LineHandle>(std::move(read));
+}
+
+py::list lines_from_script(std::string_view text, const std::string& file, const LibraryList& libraries) {
+  const ScriptFileReader read_file = [](const std::string& path) {
+    std::string why;
+    auto bytes = file_bytes(path, why);
+    return ScriptFile{std::move(bytes), why};
+  };
+  auto read = read_opendss_script(text, file, read_file);
+  if (auto* error = std::get_if<ReadError>(&read)) {
+    throw failure_of(*error);
+  }
+  py::list lines;
+  for (LineDescription& description : std::get<std::vector<LineDescription>>(read)) {
+    lines.append(std::make_shared<LineState>(LineState{std::move(description), file, libraries}));
+  }
+  return lines;
 }
 
 namespace {
@@ -182,16 +250,34 @@ Examples
             return;
           }
         }
-        // INTEGRATION (conductor library): a name the line does not define
-        // is to be looked up in the libraries, as the reader does.
-        std::string known;
-        for (const Conductor& conductor : conductors) {
-          known += fmt::format("{}\"{}\"", known.empty() ? "" : ", ", conductor.name);
-        }
-        refuse(*view.line, fmt::format("wires[{}].conductor: unknown conductor \"{}\"; the line has {}", view.index,
-                                       name, known));
+        // A name the line does not define: a library's conductor, taken in
+        // once however many wires name it.
+        Conductor found = library_conductor(*view.line, name, view.index);
+        edit(*view.line, [&](LineDescription& d) {
+          int index = 0;
+          while (index < static_cast<int>(d.conductors.size()) &&
+                 d.conductors[static_cast<std::size_t>(index)].name != found.name) {
+            ++index;
+          }
+          if (index == static_cast<int>(d.conductors.size())) {
+            d.conductors.push_back(std::move(found));
+          }
+          d.wires[view.index].conductor = index;
+        });
       },
-      "The name of the wire's conductor, one of the line's `conductors`.");
+      R"(The name of the wire's conductor.
+
+Set it to one of the line's `conductors`, or to the name or code word of a
+conductor of a library (the line's `library` files and those given to
+read/loads/from_dict, then the built-in library), which the line then
+takes in, as a line file's wire naming it does; an unknown name raises
+LineFileError with the nearest names.
+
+>>> line = line_constants.read("examples/ieee13-601.toml")
+>>> line.wires[0].conductor = "drake"
+>>> line.wires[0].conductor, line.conductors["795 kcmil 26/7 ACSR"].gmr
+('795 kcmil 26/7 ACSR', 0.0373)
+)");
   wire.def_property(
       "bundle",
       [](const WireView& view) {
@@ -302,13 +388,18 @@ Examples
 )");
   line.def_static(
       "from_dict",
-      [](const py::dict& data, const std::string& name) { return line_from_dict(data, name); }, py::arg("data"),
-      py::arg("name") = "<dict>",
+      [](const py::dict& data, const std::string& name, const py::object& library) {
+        return line_from_dict(data, name, libraries_of(library));
+      },
+      py::arg("data"), py::arg("name") = "<dict>", py::arg("library") = py::none(),
       R"(The line described by `data`, a dict of the same structure as a line file.
 
 Read by the line-file reader, with the same checks and messages; an error
 names the place in the data ("wires[2]: ..."), line and column None.
-`name` is the file name its results carry.
+`name` is the file name its results carry (and the data's `library` files
+are found beside it). `library` is a path or a list of paths of conductor
+library files, searched after the data's own and before the built-in
+library, as --library.
 
 Examples
 --------

@@ -1,12 +1,15 @@
 # Type stub of the module line_constants (src/python): its public names and
 # their types, for type checkers and editors.
 from os import PathLike
-from typing import Any, Iterator, Optional, TypedDict, Union
+from typing import Any, Iterator, Literal, Optional, Sequence, TypedDict, Union, overload
 
 import numpy as np
 import numpy.typing as npt
 
 ComplexArray = npt.NDArray[np.complex128]
+Path = Union[str, bytes, PathLike[str], PathLike[bytes]]
+# A conductor library file, or several, searched in order before the built-in library.
+Libraries = Optional[Union[Path, Sequence[Path]]]
 
 class LineFileError(ValueError):
     file: Optional[str]
@@ -35,6 +38,46 @@ class Units(TypedDict):
     length: str
     impedance: str
     admittance: str
+    velocity: str
+
+class Mode(TypedDict):
+    propagation_constant: complex
+    velocity: float
+    attenuation: float
+
+class Totals(TypedDict):
+    z: ComplexArray
+    y: ComplexArray
+
+class ExactPi(TypedDict):
+    z: ComplexArray
+    y_each_end: ComplexArray
+
+class SequencePi(TypedDict):
+    z1: complex
+    z0: complex
+    y1_each_end: complex
+    y0_each_end: complex
+
+class ListingUnits(TypedDict):
+    diameter: str
+    gmr: str
+    resistance: str
+
+class LibraryConductor(TypedDict):
+    name: str
+    code_word: Optional[str]
+    family: str
+    library: str
+    units: ListingUnits
+    diameter: Optional[float]
+    gmr: Optional[float]
+    resistance: Optional[float]
+    resistance_temperature: Optional[float]
+    dc_resistance: Optional[float]
+    core_diameter: Optional[float]
+    ampacity: Optional[float]
+    source: str
 
 class Wire:
     x: float
@@ -77,7 +120,7 @@ class Line:
     @property
     def conductors(self) -> dict[str, Conductor]: ...
     @staticmethod
-    def from_dict(data: dict[str, Any], name: str = ...) -> Line: ...
+    def from_dict(data: dict[str, Any], name: str = ..., library: Libraries = ...) -> Line: ...
     def copy(self) -> Line: ...
     def __copy__(self) -> Line: ...
     def __deepcopy__(self, memo: dict[Any, Any]) -> Line: ...
@@ -97,6 +140,18 @@ class Circuit:
     def y1(self) -> complex: ...
     @property
     def y0(self) -> complex: ...
+    @property
+    def characteristic_impedance(self) -> complex: ...
+    @property
+    def surge_impedance(self) -> Optional[float]: ...
+    @property
+    def propagation_constant(self) -> complex: ...
+    @property
+    def velocity(self) -> float: ...
+    @property
+    def sil(self) -> Optional[float]: ...
+    @property
+    def exact_pi(self) -> Optional[SequencePi]: ...
 
 class Result:
     @property
@@ -135,6 +190,12 @@ class Result:
     def z012_line(self) -> Optional[ComplexArray]: ...
     @property
     def circuits(self) -> list[Circuit]: ...
+    @property
+    def modes(self) -> list[Mode]: ...
+    @property
+    def totals(self) -> Optional[Totals]: ...
+    @property
+    def exact_pi(self) -> Optional[ExactPi]: ...
     def to_text(self) -> str: ...
     def to_json(self) -> str: ...
     def to_csv(self) -> str: ...
@@ -152,8 +213,16 @@ class Sweep:
     def to_json(self) -> str: ...
     def to_csv(self) -> str: ...
 
-def read(path: Union[str, bytes, PathLike[str], PathLike[bytes]]) -> Line: ...
-def loads(text: str, name: str = ...) -> Line: ...
+# A line file gives a Line, an OpenDSS script (.dss) a list of them.
+def read(path: Path, library: Libraries = ...) -> Union[Line, list[Line]]: ...
+@overload
+def loads(text: str, name: str = ..., *, format: Literal["toml"], library: Libraries = ...) -> Line: ...
+@overload
+def loads(text: str, name: str = ..., *, format: Literal["dss"], library: Libraries = ...) -> list[Line]: ...
+@overload
+def loads(
+    text: str, name: str = ..., format: Optional[str] = ..., library: Libraries = ...
+) -> Union[Line, list[Line]]: ...
 def compute(
     line: Line,
     earth: Optional[str] = ...,
@@ -161,3 +230,4 @@ def compute(
     temperature: Optional[float] = ...,
 ) -> Result: ...
 def sweep(line: Line, start: float, stop: float, points: int, earth: Optional[str] = ...) -> Sweep: ...
+def conductors(pattern: str = ..., library: Libraries = ...) -> list[LibraryConductor]: ...

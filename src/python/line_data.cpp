@@ -1,7 +1,10 @@
 // Line.from_dict: a dict of the structure of a line file becomes TOML text
 // (toml++ writes it) that the line-file reader then reads, so that a dict
-// is checked exactly as a file is. Nothing here parses TOML.
+// is checked exactly as a file is. A library conductor a wire is set to from
+// Python is read the same way, as the conductor of a one-wire line file.
+// Nothing here parses TOML.
 #include <cstdint>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -102,19 +105,58 @@ std::string place_of_line(const std::string& text, int line) {
 
 }  // namespace
 
-LineHandle line_from_dict(const py::dict& data, const std::string& name) {
+LineHandle line_from_dict(const py::dict& data, const std::string& name, const LibraryList& libraries) {
   const toml::table table = table_of(data, "", name);
   std::ostringstream text;
   text << toml::toml_formatter(table);
   const std::string written = text.str();
-  auto read = read_line_file(written, name);
+  auto read = read_line(written, name, libraries);
   if (auto* error = std::get_if<ReadError>(&read)) {
+    if (error->file != name) {
+      // In a library file: its own place.
+      throw failure_of(*error);
+    }
     // The place in the written text means nothing to the caller: the error
     // names the place in the data instead.
     const std::string place = error->line > 0 ? place_of_line(written, error->line) : "";
     throw LineFileFailure{name, 0, 0, place.empty() ? error->message : place + ": " + error->message};
   }
-  return std::make_shared<LineState>(LineState{std::get<LineDescription>(std::move(read)), name});
+  return std::get<LineHandle>(std::move(read));
+}
+
+Conductor library_conductor(const LineState& line, const std::string& name, std::size_t wire) {
+  // Read as the reader reads a line file of one wire naming it: overhead,
+  // or, if that is refused, a cable's depth (a cable may not hang in air).
+  ReadOptions options;
+  for (const auto& library : line.libraries) {
+    options.libraries.push_back(library.get());
+  }
+  std::optional<ReadError> first;
+  for (const double y : {10.0, -1.0}) {
+    toml::table one{{"phase", "a"}, {"conductor", name}, {"x", 0.0}, {"y", y}};
+    const toml::table probe{{"units", line.description.units == Units::us ? "us" : "si"},
+                            {"wires", toml::array{std::move(one)}}};
+    std::ostringstream text;
+    text << toml::toml_formatter(probe);
+    auto read = read_line_file(text.str(), line.file, options);
+    if (auto* found = std::get_if<LineDescription>(&read)) {
+      return std::move(found->conductors.front());
+    }
+    if (!first) {
+      first = std::get<ReadError>(std::move(read));
+    }
+  }
+  // The reader speaks of a file that defines no conductor; this line has its own.
+  std::string message = first->message;
+  const std::string_view none = "the file defines none (add a [conductors.\"NAME\"] table)";
+  if (const std::size_t at = message.find(none); at != std::string::npos) {
+    std::string known;
+    for (const Conductor& conductor : line.description.conductors) {
+      known += fmt::format("{}\"{}\"", known.empty() ? "" : ", ", conductor.name);
+    }
+    message.replace(at, none.size(), "the line has " + known);
+  }
+  throw LineFileFailure{line.file, 0, 0, fmt::format("wires[{}].conductor: {}", wire, message)};
 }
 
 }  // namespace line_constants::python

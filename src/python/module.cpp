@@ -1,11 +1,19 @@
 // The Python module line_constants: read(), loads(), Line, compute(),
-// sweep() and LineFileError over the engine, the line-file reader and the
-// writers. Built with pybind11; see the README's section "Python".
+// sweep(), conductors() and LineFileError over the engine, the readers (line
+// files, OpenDSS scripts, conductor libraries) and the writers. Built with
+// pybind11; see the README's section "Python".
+#include <memory>
+#include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
+#include <fmt/format.h>
 #include <pybind11/eval.h>
 #include <pybind11/stl.h>
 
+#include "conductor_listing.h"
+#include "opendss_reader.h"
 #include "python_module.h"
 
 namespace line_constants::python {
@@ -28,22 +36,37 @@ the same numbers, the same output, without a process.
     >>> results = line_constants.sweep(line, 1, 1e6, 61, earth="carson-exact")
     >>> result.to_json()                       # what line-constants --format json writes
     '{"name":"IEEE 13-node feeder, configuration 601","file":"examples/ieee13-601.toml",...'
+    >>> lines = line_constants.read("examples/ieee13-geometry.dss")   # a list
+    >>> line_constants.conductors("drake")[0]["ampacity"]
+    907.0
 
 Lines
     read(path), loads(text, name=...) and Line.from_dict(data) give a Line
     from a line file, its text, or a dict of the same structure (as tomllib
-    reads one). Its fields (frequency, earth_resistivity, earth_model,
+    reads one); an OpenDSS script (a name ending in .dss, or
+    loads(text, format="dss")) gives a list of Line, one per line it
+    defines. A Line's fields (frequency, earth_resistivity, earth_model,
     units, temperature, length, voltage, transposition, skin_effect, each
     Wire's x, y, circuit, phase, conductor and bundle, each Conductor's
     values) can be read and set; every set is checked as a file is.
+Conductor library
+    conductors(pattern="") lists the library's conductors (name, code
+    word, family, diameter, GMR, resistance with its temperature, ampacity,
+    source) as dicts. `library=` of read, loads, Line.from_dict and
+    conductors names library files searched before the built-in library,
+    as --library does; a wire set to a name the line does not define
+    (line.wires[0].conductor = "Drake") takes that library conductor.
 Results
     compute(line, earth=None, frequency=None, temperature=None) gives a
     Result: numpy arrays (complex128, C-contiguous, read-only) z_primitive,
     z_phase, y_phase and z012_line in ohm and uS per mile or km, the
-    phase_order, and circuits with z012, y012, z1, z0, y1, y0.
-    sweep(line, start, stop, points, earth=None) gives a Sweep of Results at
-    log-spaced frequencies. to_text(), to_json() and to_csv() write exactly
-    what the command line writes for the same input.
+    phase_order, the natural `modes`, and with a length `totals` and
+    `exact_pi`; its circuits have z012, y012, z1, z0, y1, y0 and their
+    wave: characteristic_impedance, surge_impedance, propagation_constant,
+    velocity, sil and exact_pi. sweep(line, start, stop, points, earth=None)
+    gives a Sweep of Results at log-spaced frequencies. to_text(),
+    to_json(), to_csv(), to_opendss(), to_pandapower() and to_cim() write
+    exactly what the command line writes for the same input.
 Errors
     A bad file or value raises LineFileError, a ValueError with `file`,
     `line`, `column` (None where there is no place) and `message`.
@@ -100,22 +123,45 @@ void raise(const LineFileFailure& failure) {
   PyErr_SetObject(line_file_error, instance.ptr());
 }
 
-std::string path_text(const py::object& path) {
+std::string path_text(const py::handle& path) {
   return py::module_::import("os").attr("fsdecode")(path).cast<std::string>();
 }
 
-bool is_opendss_script(const std::string& path) {
-  if (path.size() < 4) {
-    return false;
+// The lines of `text`: a list of Line from an OpenDSS script (`script`),
+// one Line from a line file.
+py::object lines_of(const std::string& text, const std::string& file, bool script, const py::object& library) {
+  const LibraryList libraries = libraries_of(library);
+  if (script) {
+    return lines_from_script(text, file, libraries);
   }
-  std::string extension = path.substr(path.size() - 4);
-  for (char& c : extension) {
-    c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  }
-  return extension == ".dss";
+  return py::cast(line_from_text(text, file, libraries));
 }
 
 }  // namespace
+
+LibraryList libraries_of(const py::object& library) {
+  LibraryList libraries;
+  if (library.is_none()) {
+    return libraries;
+  }
+  py::list paths;
+  if (py::isinstance<py::str>(library) || py::isinstance<py::bytes>(library) || py::hasattr(library, "__fspath__")) {
+    paths.append(library);
+  } else {
+    paths = py::list(library);
+  }
+  for (const py::handle path : paths) {
+    const std::string file = path_text(path);
+    // A file that cannot be read raises OSError, as read() does.
+    const auto text = py::module_::import("pathlib").attr("Path")(file).attr("read_bytes")().cast<std::string>();
+    auto read = read_conductor_library(text, file);
+    if (auto* error = std::get_if<ReadError>(&read)) {
+      throw failure_of(*error);
+    }
+    libraries.push_back(std::make_shared<const ConductorLibrary>(std::get<ConductorLibrary>(std::move(read))));
+  }
+  return libraries;
+}
 
 }  // namespace line_constants::python
 
@@ -146,32 +192,56 @@ PYBIND11_MODULE(line_constants, module) {
 
   module.def(
       "read",
-      [](const py::object& path) -> py::object {
+      [](const py::object& path, const py::object& library) {
         const std::string file = path_text(path);
-        if (is_opendss_script(file)) {
-          // INTEGRATION (OpenDSS-script reader): read the script and return
-          // a list of Line, one per line it defines, each named as the
-          // reader names it.
-          throw LineFileFailure{file, 0, 0, "this build reads no OpenDSS scripts (.dss); give a line file (TOML)"};
-        }
         const py::bytes content = py::module_::import("builtins").attr("open")(path, "rb").attr("read")();
-        return py::cast(line_from_text(content.cast<std::string>(), file));
+        return lines_of(content.cast<std::string>(), file, line_constants::is_opendss_script_name(file), library);
       },
-      py::arg("path"), R"(The line described in the line file at `path`.
+      py::arg("path"), py::arg("library") = py::none(), R"(The line described in the file at `path`.
 
-Its results name the file as `path` is given. A file that cannot be opened
-raises OSError; a bad line file raises LineFileError with its place.
+A line file (TOML) gives a Line; an OpenDSS script (a name ending in .dss,
+in any case) gives a list of Line, one per line it defines, in order, each
+named as the program names it ("LineGeometry.601"), its Redirect/Compile
+files read beside it. Results name the file as `path` is given. A file
+that cannot be opened raises OSError; a bad file raises LineFileError with
+its place.
+
+Parameters
+----------
+path : str or os.PathLike
+library : str or os.PathLike or list of them, optional
+    Conductor library files, searched after the line file's own `library`
+    files and before the built-in library (as --library).
 
 Examples
 --------
 >>> line = line_constants.read("examples/ieee13-601.toml")
 >>> line.name, len(line.wires)
 ('IEEE 13-node feeder, configuration 601', 4)
+>>> [line.name for line in line_constants.read("examples/ieee13-geometry.dss")]
+['LineGeometry.601', 'LineGeometry.602', 'LineGeometry.603', 'LineGeometry.604', 'LineGeometry.605', 'LineGeometry.606', 'LineGeometry.607']
 )");
   module.def(
       "loads",
-      [](const std::string& text, const std::string& name) { return line_from_text(text, name); }, py::arg("text"),
-      py::arg("name") = "<string>", R"(The line described by `text`, a line file's content, named `name` in results.
+      [](const std::string& text, const std::string& name, const std::optional<std::string>& format,
+         const py::object& library) {
+        if (format && *format != "toml" && *format != "dss") {
+          throw LineFileFailure{name, 0, 0,
+                                fmt::format("format must be \"toml\" (a line file) or \"dss\" (an OpenDSS script), "
+                                            "not \"{}\"",
+                                            *format)};
+        }
+        const bool script = format ? *format == "dss" : line_constants::is_opendss_script_name(name);
+        return lines_of(text, name, script, library);
+      },
+      py::arg("text"), py::arg("name") = "<string>", py::arg("format") = py::none(), py::arg("library") = py::none(),
+      R"(The line(s) described by `text`, a file's content, named `name` in results.
+
+Read as read() reads a file of that name: an OpenDSS script, giving a list
+of Line, when `format` is "dss" or, without `format`, when `name` ends in
+.dss; a line file (TOML), giving a Line, when `format` is "toml" or `name`
+ends otherwise. Files the text names (a line file's `library`, a script's
+Redirect) are found beside `name`. `library` is as for read().
 
 Examples
 --------
@@ -179,9 +249,42 @@ Examples
 >>> line = line_constants.loads(pathlib.Path("examples/ieee13-601.toml").read_text(), name="601")
 >>> line.file
 '601'
+>>> script = "New WireData.ACSR_556_5 GMRac=0.031300 Rac=0.185900 Runits=mi GMRunits=ft Diam=0.927 Radunits=in\n" \
+...          "New LineGeometry.one nconds=1 nphases=1 cond=1 wire=ACSR_556_5 x=0 h=28 units=ft"
+>>> [line.name for line in line_constants.loads(script, format="dss")]
+['LineGeometry.one']
 )");
-  // INTEGRATION (conductor library): conductors(pattern="") listing the
-  // library's conductors as the library's lister gives them, and a
-  // `library` argument of read(), loads() and Line.from_dict() (as
-  // --library) passed to the reader.
+  module.def(
+      "conductors",
+      [](const std::string& pattern, const py::object& library) {
+        const LibraryList libraries = libraries_of(library);
+        std::vector<const line_constants::ConductorLibrary*> listed;
+        for (const auto& one : libraries) {
+          listed.push_back(one.get());
+        }
+        listed.push_back(&line_constants::built_in_conductor_library());
+        const std::string json = line_constants::write_conductor_listing(listed, pattern, "json");
+        return py::module_::import("json").attr("loads")(json);
+      },
+      py::arg("pattern") = "", py::arg("library") = py::none(),
+      R"(The library conductors whose name or code word contains `pattern`.
+
+What `line-constants --conductors PATTERN --format json` lists (ignoring
+case; every conductor for an empty pattern): the conductors of the
+`library` files (as read() takes them), then of the built-in library, each
+a dict with `name`, `code_word` (None when it has none), `family`,
+`library` (its file, or "built-in conductor library"), `units` (of the
+values that follow), `diameter`, `gmr`, `resistance`,
+`resistance_temperature` (degrees C), `dc_resistance`, `core_diameter`,
+`ampacity` (A) and `source`; a value the library does not give is None.
+Values are in the library's units: in, ft and ohm/mile for the built-in one.
+
+Examples
+--------
+>>> [drake] = line_constants.conductors("drake")
+>>> drake["name"], drake["code_word"], drake["family"]
+('795 kcmil 26/7 ACSR', 'Drake', 'ACSR')
+>>> drake["diameter"], drake["gmr"], drake["ampacity"], drake["units"]["diameter"]
+(1.107, 0.0373, 907.0, 'in')
+)");
 }

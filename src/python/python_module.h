@@ -6,11 +6,15 @@
 #define LINE_CONSTANTS_PYTHON_PYTHON_MODULE_H
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include <pybind11/pybind11.h>
 
+#include "conductor_library.h"
 #include "line_constants.h"
 #include "line_description.h"
 #include "line_file_reader.h"
@@ -19,12 +23,20 @@ namespace line_constants::python {
 
 namespace py = pybind11;
 
-// A line as a Python `Line` holds it: the description and the file it came
-// from, which every result of it names. Wires and conductors of a line are
-// views into it, so that `line.wires[0].y = 30` changes the line.
+// Conductor libraries a line was read with: its file's own `library`
+// files, then those of the `library` argument. Never changed once read, so
+// copies of a line share them.
+using LibraryList = std::vector<std::shared_ptr<const ConductorLibrary>>;
+
+// A line as a Python `Line` holds it: the description, the file it came
+// from, which every result of it names, and the libraries a conductor set
+// by name is looked up in (before the built-in one). Wires and conductors
+// of a line are views into it, so that `line.wires[0].y = 30` changes the
+// line.
 struct LineState {
   LineDescription description;
   std::string file;
+  LibraryList libraries;
 };
 using LineHandle = std::shared_ptr<LineState>;
 
@@ -51,18 +63,46 @@ void edit(LineState& line, Change&& change) {
   LineDescription changed = line.description;
   change(changed);
   if (auto error = check_description(changed)) {
-    const LineState attempt{std::move(changed), line.file};
+    const LineState attempt{std::move(changed), line.file, line.libraries};
     throw failure_of(*error, attempt);
   }
   line.description = std::move(changed);
 }
 
-// The line described by a line file's text, named `file` in its results.
-LineHandle line_from_text(std::string_view text, const std::string& file);
+// The bytes of the file at `path`, read by Python (so that a path is what
+// Python takes it to be); or nothing, `why` then the reason
+// ("No such file or directory").
+std::optional<std::string> file_bytes(const std::string& path, std::string& why);
+
+// The libraries `library` names: None, a path, or a list of paths (str or
+// os.PathLike), each read as a conductor library file. A file that cannot
+// be read raises OSError, a bad one LineFileError.
+LibraryList libraries_of(const py::object& library);
+
+// The line described by a line file's text, named `file` in its results,
+// or the reader's error; a conductor it does not define is looked up in its
+// own `library` files (beside `file`, read by Python), then in `libraries`,
+// then in the built-in library. The line keeps its file's libraries and
+// `libraries`, in that order.
+std::variant<LineHandle, ReadError> read_line(std::string_view text, const std::string& file,
+                                              const LibraryList& libraries);
+
+// read_line's line; its error raised as LineFileError.
+LineHandle line_from_text(std::string_view text, const std::string& file, const LibraryList& libraries);
+
+// The conductor of the line's libraries or the built-in one whose name or
+// code word is `name`, in the line's units, as the line-file reader takes it
+// in for a wire that names it; a name no library has raises LineFileError
+// (for `wires[WIRE].conductor`) with the nearest names.
+Conductor library_conductor(const LineState& line, const std::string& name, std::size_t wire);
 
 // The line described by `data`, a dict of the same structure as a line file
 // (as tomllib reads one), read by the line-file reader.
-LineHandle line_from_dict(const py::dict& data, const std::string& name);
+LineHandle line_from_dict(const py::dict& data, const std::string& name, const LibraryList& libraries);
+
+// The lines of an OpenDSS script's text, one per line it defines, in order,
+// as a list of Line; files it redirects to are read beside `file`.
+py::list lines_from_script(std::string_view text, const std::string& file, const LibraryList& libraries);
 
 void bind_line(py::module_& module);
 void bind_result(py::module_& module);

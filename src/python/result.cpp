@@ -19,6 +19,7 @@
 #include "frequency_sweep.h"
 #include "json_writer.h"
 #include "line_report.h"
+#include "opendss_reader.h"
 #include "opendss_writer.h"
 #include "pandapower_writer.h"
 #include "python_module.h"
@@ -59,6 +60,16 @@ py::list labels(const std::vector<WireLabel>& wires) {
   return list;
 }
 
+// CSV rows name the file of their line, and a line of an OpenDSS script
+// after it too ("feeder.dss:LineGeometry.601"), as the program names them.
+LineReport named_for_csv(const LineReport& report) {
+  LineReport named = report;
+  if (is_opendss_script_name(named.file)) {
+    named.file += ":" + named.description.name;
+  }
+  return named;
+}
+
 std::vector<LineReport> copies(const std::vector<Report>& reports) {
   std::vector<LineReport> list;
   list.reserve(reports.size());
@@ -68,9 +79,11 @@ std::vector<LineReport> copies(const std::vector<Report>& reports) {
   return list;
 }
 
-// One evaluated line. The arrays are made at their first use and kept.
+// One evaluated line, and the libraries of the line it came from (which
+// `line` gives back). The arrays are made at their first use and kept.
 struct Result {
   Report report;
+  LibraryList libraries;
   py::object z_primitive, z_phase, y_phase, circuits;
 };
 
@@ -78,10 +91,12 @@ struct CircuitResult {
   Report report;
   std::size_t index;
   const CircuitSequence& get() const { return report->constants.circuits[index]; }
+  const CircuitWave& wave() const { return report->model.circuits[index]; }
 };
 
 struct SweepResult {
   std::vector<Report> reports;
+  LibraryList libraries;
 };
 
 template <typename Make>
@@ -126,7 +141,7 @@ Report evaluate_one(const LineState& line, LineDescription description) {
     evaluated = evaluate_line(line.file, description);
   }
   if (auto* error = std::get_if<LineError>(&evaluated)) {
-    throw failure_of(*error, LineState{std::move(description), line.file});
+    throw failure_of(*error, LineState{std::move(description), line.file, line.libraries});
   }
   return std::make_shared<const LineReport>(std::get<LineReport>(std::move(evaluated)));
 }
@@ -151,7 +166,7 @@ std::vector<Report> evaluate(const LineState& line, LineDescription description,
     }
   }
   if (error) {
-    throw failure_of(*error, LineState{std::move(description), line.file});
+    throw failure_of(*error, LineState{std::move(description), line.file, line.libraries});
   }
   return reports;
 }
@@ -188,6 +203,11 @@ Examples
 ('1', (3, 3))
 >>> circuit.z1
 (0.1859...+0.5967...j)
+>>> rook = line_constants.compute(line_constants.read("examples/rook-230kv-230mi.toml")).circuits[0]
+>>> round(abs(rook.characteristic_impedance), 1), round(rook.velocity), round(rook.sil, 1)   # ohm, km/s, MW
+(403.4, 291696, 132.3)
+>>> sorted(rook.exact_pi)
+['y0_each_end', 'y1_each_end', 'z0', 'z1']
 )");
   circuit.def_property_readonly(
       "name", [](const CircuitResult& c) { return c.get().name; }, "The circuit's name.");
@@ -205,9 +225,42 @@ Examples
       "y1", [](const CircuitResult& c) { return c.get().y1; }, "Positive-sequence admittance, uS per length unit.");
   circuit.def_property_readonly(
       "y0", [](const CircuitResult& c) { return c.get().y0; }, "Zero-sequence admittance, uS per length unit.");
-  // INTEGRATION (whole-line model): characteristic_impedance, surge_impedance,
-  // propagation_constant, velocity, sil and exact_pi of the circuit, as
-  // properties over the engine's new members of CircuitSequence.
+  circuit.def_property_readonly(
+      "characteristic_impedance", [](const CircuitResult& c) { return c.wave().characteristic_impedance; },
+      "Zc = sqrt(Z1 / Y1), ohm (complex).");
+  circuit.def_property_readonly(
+      "surge_impedance", [](const CircuitResult& c) { return c.wave().surge_impedance; },
+      "sqrt(X1 / B1), ohm: the lossless line's; None when X1 is not positive.");
+  circuit.def_property_readonly(
+      "propagation_constant", [](const CircuitResult& c) { return c.wave().propagation_constant; },
+      "gamma = sqrt(Z1 Y1) = alpha + j beta: nepers (real part) and radians (imaginary part) per length unit.\n\n"
+      "The JSON's [alpha, beta] as one complex number.");
+  circuit.def_property_readonly(
+      "velocity", [](const CircuitResult& c) { return c.wave().velocity; },
+      "omega / beta, km/s: the positive-sequence wave's speed.");
+  circuit.def_property_readonly(
+      "sil", [](const CircuitResult& c) { return c.wave().sil; },
+      "Surge impedance loading kV^2 / surge_impedance, MW; None without the line's `voltage`.");
+  circuit.def_property_readonly(
+      "exact_pi",
+      [](const CircuitResult& c) -> py::object {
+        const auto& pi = c.wave().exact_pi;
+        if (!pi) {
+          return py::none();
+        }
+        py::dict sequence;
+        sequence["z1"] = pi->z1;
+        sequence["z0"] = pi->z0;
+        sequence["y1_each_end"] = pi->y1_each_end;
+        sequence["y0_each_end"] = pi->y0_each_end;
+        return sequence;
+      },
+      R"(The circuit's exact pi-equivalent in sequence components, from Z1, Y1 and Z0, Y0.
+
+A dict {"z1", "z0"} (series, ohm) and {"y1_each_end", "y0_each_end"}
+(shunt admittance at each end, uS), complex; None when the line has no
+`length`.
+)");
   circuit.def("__repr__", [](const CircuitResult& c) {
     return fmt::format("<Circuit {}: z1={} z0={}>", py::repr(py::str(c.get().name)).cast<std::string>(),
                        py::repr(py::cast(c.get().z1)).cast<std::string>(),
@@ -264,7 +317,7 @@ True
   result.def_property_readonly(
       "line",
       [](const Result& r) {
-        return std::make_shared<LineState>(LineState{r.report->description, r.report->file});
+        return std::make_shared<LineState>(LineState{r.report->description, r.report->file, r.libraries});
       },
       "A copy of the line as it was evaluated (overrides of compute() applied).");
   result.def_property_readonly(
@@ -302,8 +355,63 @@ True
         });
       },
       "The circuits with all three phases, in order of first appearance, as Circuit objects.");
-  // INTEGRATION (whole-line model): modes, totals and exact_pi, as properties
-  // over the engine's new members of LineConstants.
+  result.def_property_readonly(
+      "modes",
+      [](const Result& r) {
+        py::list modes;
+        for (const Mode& mode : r.report->model.modes) {
+          py::dict entry;
+          entry["propagation_constant"] = mode.propagation_constant;
+          entry["velocity"] = mode.velocity;
+          entry["attenuation"] = mode.attenuation;
+          modes.append(std::move(entry));
+        }
+        return modes;
+      },
+      R"(The natural modes of z_phase y_phase, from the slowest (the earth mode) to the fastest.
+
+Each a dict: `propagation_constant` gamma = alpha + j beta (complex: nepers
+and radians per length unit), `velocity` (km/s) and `attenuation` (dB per
+length unit), as the JSON's `modes`.
+
+>>> modes = line_constants.compute(line_constants.read("examples/rook-230kv-230mi.toml")).modes
+>>> len(modes), round(modes[0]["velocity"]), round(modes[-1]["velocity"])
+(3, 211673, 291696)
+)");
+  result.def_property_readonly(
+      "totals",
+      [](const Result& r) -> py::object {
+        if (!r.report->description.length) {
+          return py::none();
+        }
+        py::dict totals;
+        totals["z"] = array_of(r.report->model.total_z);
+        totals["y"] = array_of(r.report->model.total_y);
+        return totals;
+      },
+      "The phase matrices times the line's length: {\"z\": ohm, \"y\": uS} (numpy arrays); None without a "
+      "`length`.");
+  result.def_property_readonly(
+      "exact_pi",
+      [](const Result& r) -> py::object {
+        if (!r.report->description.length) {
+          return py::none();
+        }
+        py::dict pi;
+        pi["z"] = array_of(r.report->model.exact_pi_z);
+        pi["y_each_end"] = array_of(r.report->model.exact_pi_y_each_end);
+        return pi;
+      },
+      R"(The exact pi-equivalent of the phase matrices; None without a `length`.
+
+{"z": series impedance Z' = Zc sinh(Gamma l), ohm; "y_each_end": shunt
+admittance at each end Y'/2 = Zc^-1 tanh(Gamma l / 2), uS} as numpy arrays
+in phase order.
+
+>>> result = line_constants.compute(line_constants.read("examples/rook-230kv-230mi.toml"))
+>>> result.exact_pi["z"].shape, result.totals["y"].shape
+((3, 3), (3, 3))
+)");
   result.def(
       "to_text", [](const Result& r) { return write_text({*r.report}); },
       "The text report, as `line-constants FILE` writes it.");
@@ -311,7 +419,7 @@ True
       "to_json", [](const Result& r) { return write_json({*r.report}, false); },
       "The JSON object, as `line-constants --format json FILE` writes it.");
   result.def(
-      "to_csv", [](const Result& r) { return write_csv({*r.report}); },
+      "to_csv", [](const Result& r) { return write_csv({named_for_csv(*r.report)}); },
       "The CSV rows, as `line-constants --format csv FILE` writes them.");
   result.def(
       "to_opendss", [](const Result& r) { return written(write_opendss({*r.report})); },
@@ -350,12 +458,12 @@ Examples
     if (index < 0 || index >= count) {
       throw py::index_error("sweep index out of range");
     }
-    return Result{s.reports[static_cast<std::size_t>(index)], {}, {}, {}, {}};
+    return Result{s.reports[static_cast<std::size_t>(index)], s.libraries, {}, {}, {}, {}};
   });
   sweep.def("__iter__", [](const SweepResult& s) {
     py::list results;
     for (const Report& report : s.reports) {
-      results.append(Result{report, {}, {}, {}, {}});
+      results.append(Result{report, s.libraries, {}, {}, {}, {}});
     }
     return py::iter(results);
   });
@@ -377,7 +485,14 @@ Examples
       "to_json", [](const SweepResult& s) { return write_json(copies(s.reports), true); },
       "The JSON array of one object per frequency, as `--format json --sweep` writes it.");
   sweep.def(
-      "to_csv", [](const SweepResult& s) { return write_sweep_csv(copies(s.reports)); },
+      "to_csv",
+      [](const SweepResult& s) {
+        std::vector<LineReport> named;
+        for (const Report& report : s.reports) {
+          named.push_back(named_for_csv(*report));
+        }
+        return write_sweep_csv(named);
+      },
       "One row per frequency, as `--format csv --sweep` writes them.");
   sweep.def("__repr__", [](const SweepResult& s) {
     return fmt::format("<Sweep {}: {} frequencies>", s.reports.front()->file, s.reports.size());
@@ -394,7 +509,8 @@ void bind_result(py::module_& module) {
       "compute",
       [](const LineState& line, const std::optional<std::string>& earth, std::optional<double> frequency,
          std::optional<double> temperature) {
-        return Result{evaluate_one(line, evaluated(line, earth, frequency, temperature)), {}, {}, {}, {}};
+        return Result{evaluate_one(line, evaluated(line, earth, frequency, temperature)), line.libraries, {}, {}, {},
+                      {}};
       },
       py::arg("line"), py::arg("earth") = py::none(), py::arg("frequency") = py::none(),
       py::arg("temperature") = py::none(),
@@ -439,7 +555,7 @@ Examples
         }
         LineDescription description = evaluated(line, earth, std::nullopt, std::nullopt);
         const std::vector<double> frequencies = sweep_frequencies(start, stop, static_cast<int>(points));
-        return SweepResult{evaluate(line, std::move(description), frequencies)};
+        return SweepResult{evaluate(line, std::move(description), frequencies), line.libraries};
       },
       py::arg("line"), py::arg("start"), py::arg("stop"), py::arg("points"), py::arg("earth") = py::none(),
       R"(Evaluates a line at `points` frequencies from `start` to `stop` Hz, log-spaced.

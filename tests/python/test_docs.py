@@ -17,6 +17,6 @@ def test_the_docstrings_examples_hold(monkeypatch):
     # Every public class and function shows a call.
     documented = {test.name.split(".")[1] for test in tests if "." in test.name}
     public = {"LineFileError", "Line", "Wire", "Conductor", "Result", "Circuit", "Sweep", "read", "loads", "compute",
-              "sweep"}
+              "sweep", "conductors"}
     assert public <= documented
     assert runner.failures == 0, f"{runner.failures} of {runner.tries} examples failed (see above)"

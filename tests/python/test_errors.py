@@ -39,7 +39,7 @@ def test_a_bad_file_names_its_place(tmp_path, text, line, column, message):
         (lambda line: setattr(line, "frequency", 0.0), "frequency: frequency must be from 1e-3 to 1e9 Hz"),
         (lambda line: setattr(line.wires[1], "x", 0.05), "wires[1].x: wire 2 (1.a) and wire 1 (1.b) are 0.05 ft apart"),
         (lambda line: setattr(line.conductors["4/0 6/1 ACSR"], "gmr", -1.0), 'conductors["4/0 6/1 ACSR"].gmr'),
-        (lambda line: setattr(line.wires[0], "conductor", "Drake"), 'unknown conductor "Drake"'),
+        (lambda line: setattr(line.wires[0], "conductor", "Draek"), 'wires[0].conductor: unknown conductor "Draek"'),
         (lambda line: setattr(line.wires[0], "bundle", {"count": 2, "spacing": 0.5}), "wires[0].bundle.spacing"),
         (lambda line: setattr(line, "units", "imperial"), 'units must be "us"'),
         (lambda line: line_constants.compute(line, earth="flat"), "earth must be one of"),
