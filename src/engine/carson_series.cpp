@@ -103,64 +103,75 @@ SeriesInputs<Wide> wide_inputs(double k, double theta) {
   return inputs;
 }
 
-template <typename Real>
-Real magnitude(const Real& x) {
-  return x < 0 ? Real(-x) : x;
-}
-
-// The series summed in Real arithmetic.
+// The series summed in Real arithmetic. Its terms are taken from
+//   T_i = b_i k^i e^{j i theta} = T_{i-2} w^2 / (i (i+2)),  w = k e^{j theta},
+// one recurrence for the odd i and one for the even: Re T_i = b_i k^i cos(i theta)
+// and Im T_i = b_i k^i sin(i theta), at a complex product a term.
 template <typename Real>
 std::complex<double> sum_carson_series(const SeriesInputs<Real>& in) {
-  const Real& k = in.k;
   const Real& ln_k = in.ln_k;
   const Real quarter_pi = in.pi / 4;
+  const Real w_real = in.k * in.cos_theta;
+  const Real w_imag = in.k * in.sin_theta;
+  const Real w2_real = w_real * w_real - w_imag * w_imag;  // w^2
+  const Real w2_imag = 2 * w_real * w_imag;
 
   Real p = in.pi / 8;
   Real q = Real(1) / 4 - in.gamma / 2 + (in.ln_2 - ln_k) / 2;
-  Real b_odd = in.sqrt_2 / 6;       // b_i of the latest odd i
-  Real b_even = Real(1) / 16;         // b_i of the latest even i
+  const Real b1 = in.sqrt_2 / 6;
+  std::array<Real, 2> t_real{w2_real / 16, b1 * w_real};  // T_i of the latest even and odd i
+  std::array<Real, 2> t_imag{w2_imag / 16, b1 * w_imag};
   Real c = Real(5) / 4 - in.gamma + in.ln_2;  // c_i of the latest even i
-  Real cos_i = 1;  // cos(i theta), sin(i theta), k^i, advanced with i
-  Real sin_i = 0;
-  Real k_i = 1;
+  Real c_minus_ln_k = c - ln_k;
+  // The test for the end in double: it only needs the terms' size.
+  const double theta = static_cast<double>(in.theta);
+  double size_factor = std::abs(static_cast<double>(c_minus_ln_k)) + theta + 1;
   int small_terms = 0;
   for (int i = 1; i <= kMaxSeriesTerms; ++i) {
-    const Real cos_next = cos_i * in.cos_theta - sin_i * in.sin_theta;
-    sin_i = sin_i * in.cos_theta + cos_i * in.sin_theta;
-    cos_i = cos_next;
-    k_i *= k;
-    Real& b = i % 2 == 1 ? b_odd : b_even;
+    const auto parity = static_cast<std::size_t>(i % 2);
+    Real& re = t_real[parity];
+    Real& im = t_imag[parity];
     if (i > 2) {
-      b /= i * (i + 2);
-      if (i % 2 == 0) {
-        c += Real(1) / i + Real(1) / (i + 2);
+      const Real scale = Real(1) / (i * (i + 2));
+      const Real re_next = (re * w2_real - im * w2_imag) * scale;
+      im = (re * w2_imag + im * w2_real) * scale;
+      re = re_next;
+      if (parity == 0) {
+        c += (2 * i + 2) * scale;  // 1/i + 1/(i+2)
+        c_minus_ln_k = c - ln_k;
+        size_factor = std::abs(static_cast<double>(c_minus_ln_k)) + theta + 1;
       }
     }
-    const int sign = (i - 1) / 4 % 2 == 0 ? 1 : -1;
-    const Real term = sign * b * k_i;
+    // The signs repeat every eight terms: + for i = 1..4, - for 5..8.
+    const bool plus = (i - 1) / 4 % 2 == 0;
+    const Real term_cos = plus ? re : Real(-re);
     switch (i % 4) {
       case 1:
-        p -= term * cos_i;
-        q += term * cos_i;
+        p -= term_cos;
+        q += term_cos;
         break;
       case 2:
-        p += term * ((c - ln_k) * cos_i + in.theta * sin_i);
-        q -= quarter_pi * term * cos_i;
+        p += term_cos * c_minus_ln_k + (plus ? im : Real(-im)) * in.theta;
+        q -= quarter_pi * term_cos;
         break;
       case 3:
-        p += term * cos_i;
-        q += term * cos_i;
+        p += term_cos;
+        q += term_cos;
         break;
       default:
-        p -= quarter_pi * term * cos_i;
-        q -= term * ((c - ln_k) * cos_i + in.theta * sin_i);
+        p -= quarter_pi * term_cos;
+        q -= term_cos * c_minus_ln_k + (plus ? im : Real(-im)) * in.theta;
         break;
     }
     // Past i = k the terms shrink; stop once two in a row (one of each
-    // parity) are too small to change either part.
-    if (i > k) {
-      const Real bound = b * k_i * (magnitude(Real(c - ln_k)) + in.theta + 1);
-      small_terms = bound < kEpsilon * magnitude(p) && bound < kEpsilon * magnitude(q) ? small_terms + 1 : 0;
+    // parity) are too small to change either part. |T_i| <= |Re| + |Im|.
+    if (i > in.k) {
+      const double bound =
+          (std::abs(static_cast<double>(re)) + std::abs(static_cast<double>(im))) * size_factor;
+      small_terms = bound < kEpsilon * std::abs(static_cast<double>(p)) &&
+                            bound < kEpsilon * std::abs(static_cast<double>(q))
+                        ? small_terms + 1
+                        : 0;
       if (small_terms == 2) {
         break;
       }
