@@ -7,9 +7,13 @@
 #     one fputs. Target: wall time <= 1.25 x the literal floor;
 #   - the engine's time per line (bench/engine_benchmark.cpp, Google
 #     Benchmark): configuration 601 and the double-circuit example with each
-#     earth model, and a 1,000-point frequency sweep of the double circuit.
+#     earth model, a 1,000-point frequency sweep of the double circuit, one
+#     conductor's internal impedance and the whole-line model. Targets: the
+#     internal impedance <= 1 us at each frequency measured, the sweep by
+#     Carson's series with skin effect <= 50 ms, the modes and exact pi of
+#     the double circuit <= 10 us.
 #
-# Exits non-zero if the target is missed.
+# Exits non-zero if a target is missed.
 #
 # Usage: bash bench/line_constants.sh [RUNS]   (RUNS: timed runs of each, default 400, at least 200)
 set -euo pipefail
@@ -85,14 +89,15 @@ awk -v n="$t_program" -v d="$t_literal" 'BEGIN {
 "$work/release/engine_benchmark" --benchmark_format=json --benchmark_out="$work/engine_benchmark.json" \
   --benchmark_out_format=json >/dev/null 2>"$work/engine_benchmark.err"
 echo
-python3 - "$work/engine_benchmark.json" <<'PYTHON'
+python3 - "$work/engine_benchmark.json" <<'PYTHON' || missed=1
 import json
 import sys
 with open(sys.argv[1]) as f:
     results = json.load(f)
 to_ns = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 print("engine, in-process (Google Benchmark): time per line")
-print("%-36s %14s %14s" % ("", "CPU ns/line", "wall ns/line"))
+print("%-48s %14s %14s" % ("", "CPU ns/line", "wall ns/line"))
+per_line = {}
 for b in results["benchmarks"]:
     if "error_message" in b:
         print("%-36s %s" % (b["name"], "error: " + b["error_message"]))
@@ -100,7 +105,22 @@ for b in results["benchmarks"]:
     # items_per_second counts lines: a sweep iteration is 1,000 of them.
     lines = b["items_per_second"] * b["cpu_time"] * to_ns[b["time_unit"]] / 1e9
     scale = to_ns[b["time_unit"]] / round(lines)
-    print("%-36s %14.0f %14.0f" % (b["name"], b["cpu_time"] * scale, b["real_time"] * scale))
+    print("%-48s %14.0f %14.0f" % (b["name"], b["cpu_time"] * scale, b["real_time"] * scale))
+    per_line[b["name"]] = b["cpu_time"] * scale
+# The engine's targets, in CPU ns per line: one conductor's internal
+# impedance at one frequency; the 1,000-point sweep with skin effect (50 ms
+# in all); the modes and exact pi of the double circuit.
+targets = [("internal_impedance/", 1000.0, "internal impedance, each frequency"),
+           ("double_circuit_skin_effect_sweep/carson-series", 50000.0, "skin-effect sweep, per frequency"),
+           ("double_circuit_whole_line", 10000.0, "whole line (modes, exact pi)")]
+missed = 0
+print()
+for prefix, limit, what in targets:
+    worst = max(t for name, t in per_line.items() if name.startswith(prefix))
+    met = worst <= limit
+    missed += not met
+    print("%-36s %9.0f ns (target <= %.0f) %s" % (what + ":", worst, limit, "met" if met else "MISSED"))
+sys.exit(1 if missed else 0)
 PYTHON
 
 [ "$missed" -eq 0 ]
