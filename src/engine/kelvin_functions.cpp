@@ -234,11 +234,20 @@ ScaledBessel asymptotic_expansions(double x) {
   return {i0, i1, k0, k1};
 }
 
-ScaledBessel scaled_bessel(double x) {
+// The long double series' relative error beyond x = 6.5, from its loss to
+// cancellation, as measured against the continued fractions up to x = 20:
+// about 1e-15 e^{1.75 (x - 6.5)} (1e-13 at x = 9, 1e-8 at x = 16).
+double long_double_series_error(double x) {
+  return 1e-15 * std::exp(1.75 * (x - 6.5));
+}
+
+// `tolerance`: the relative error allowed, at least double's epsilon.
+ScaledBessel scaled_bessel(double x, double tolerance) {
   if (x <= kDoubleSeriesUpTo) {
     return power_series<double>(x);
   }
-  if (x <= kSeriesUpTo) {
+  if (x <= kSeriesUpTo ||
+      (kLongDoubleIsExtended && x <= kAsymptoticAbove && long_double_series_error(x) <= tolerance)) {
     return power_series<long double>(x);
   }
   if (x <= kAsymptoticAbove) {
@@ -253,13 +262,17 @@ KelvinFunctions to_kelvin(const ScaledBessel& f) {
 
 }  // namespace
 
-KelvinFunctions kelvin_functions_scaled(double x) {
+KelvinFunctions kelvin_functions_scaled(double x, double relative_tolerance) {
   if (x == 0.0) {
     const double infinity = std::numeric_limits<double>::infinity();
     return {Complex(1.0, 0.0), Complex(0.0, 0.0), Complex(infinity, -std::numbers::pi / 4.0),
             Complex(-infinity, 0.0)};
   }
-  return to_kelvin(scaled_bessel(x));
+  return to_kelvin(scaled_bessel(x, relative_tolerance));
+}
+
+KelvinFunctions kelvin_functions_scaled(double x) {
+  return kelvin_functions_scaled(x, kEpsilon);
 }
 
 KelvinFunctions kelvin_functions(double x) {

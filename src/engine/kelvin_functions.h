@@ -29,6 +29,11 @@ struct KelvinFunctions {
 // x >= 0. The unscaled values overflow above x = 1000 or so.
 KelvinFunctions kelvin_functions(double x);
 KelvinFunctions kelvin_functions_scaled(double x);
+// The same where a relative error of `relative_tolerance` is enough (a tube's
+// inner radius, whose share of the result is small): the power series,
+// cheaper than the continued fractions, serves further while its loss to
+// cancellation stays within the tolerance.
+KelvinFunctions kelvin_functions_scaled(double x, double relative_tolerance);
 
 }  // namespace line_constants
 

@@ -157,7 +157,10 @@ Complex kelvin_ratio(double x, double tau, double s) {
   if (decay_exponent > 42.0) {
     return jx * tau * (2.0 - tau) / 2.0 * outer.ber_bei / outer.ber_bei_prime;
   }
-  const KelvinFunctions inner = kelvin_functions_scaled(s * x);
+  // The inner functions' error reaches the result times |e^{-2 tau u}|: they
+  // need only epsilon over it.
+  const KelvinFunctions inner =
+      kelvin_functions_scaled(s * x, std::numeric_limits<double>::epsilon() / 4.0 * std::exp(decay_exponent));
   // The inner radius's B1 / K1, scaled by e^{-2 s u}; e^{-2 tau u} carries
   // the rest of the exponentials.
   const Complex inner_ratio = inner.ber_bei_prime / inner.ker_kei_prime;

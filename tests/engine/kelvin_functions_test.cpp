@@ -54,7 +54,7 @@ TEST(KelvinFunctions, HoldTheWronskianToFullPrecision) {
 // Each method gives way to the next where both are exact: the two sides of
 // each switch agree to a few units in the last place.
 TEST(KelvinFunctions, AgreeAcrossTheSwitchesBetweenMethods) {
-  for (const double x : {2.0, 20.0}) {
+  for (const double x : {2.0, 6.5, 20.0}) {
     const KelvinFunctions below = kelvin_functions_scaled(x);
     const KelvinFunctions above = kelvin_functions_scaled(std::nextafter(x, 100.0));
     EXPECT_NEAR(std::abs(above.ber_bei / below.ber_bei - 1.0), 0.0, 2e-15) << x;
