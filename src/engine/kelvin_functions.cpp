@@ -78,22 +78,34 @@ constexpr std::array<Real, kMaxSeriesTerms + 1> kInverses = [] {
 // whose 11 extra bits absorb the loss (about e^{1.7 x} / (pi x), 13 bits at
 // x = 6.5): it agrees there with the continued fractions within their own
 // few units in the last place, and is cheaper than their 35 to 90 steps.
-template <typename Real>
+// Without K (kWithK false) only I0 and I1, whose series lose no more than
+// e^{(1 - 1/sqrt 2) x} to cancellation (8 bits at x = 20); K0 and K1 are 0.
+template <typename Real, bool kWithK = true>
 ScaledBessel power_series(double x) {
   using ComplexReal = std::complex<Real>;
   const Real egamma = std::numbers::egamma_v<Real>;
   const Real half = std::numbers::sqrt2_v<Real> / 2;
   const ComplexReal z = static_cast<Real>(x) * ComplexReal(half, half);
-  // q = z^2/4 = j p: the terms are j^k times real numbers, so each sum is
-  // kept as four real sums, one for each power of j, and is s0 - s2 + j (s1 - s3).
+  // q = z^2/4 = j p: the terms are j^k times real numbers, each added to
+  // the real or the imaginary part of its sum, with the sign of j^k.
   const Real p = static_cast<Real>(x) * static_cast<Real>(x) / 4;
-  using PowersOfJ = std::array<Real, 4>;
-  const auto sum = [](const PowersOfJ& parts) { return ComplexReal(parts[0] - parts[2], parts[1] - parts[3]); };
-  Real term = 1;          // p^k / (k!)^2
-  PowersOfJ i0{1, 0, 0, 0};
-  PowersOfJ i1{1, 0, 0, 0};  // sum q^k / (k! (k+1)!)
-  PowersOfJ k0_sum{};        // sum H_k q^k / (k!)^2
-  PowersOfJ k1_sum{1 - 2 * egamma, 0, 0, 0};  // sum (H_k + H_{k+1} - 2 gamma) q^k / (k! (k+1)!)
+  struct Sum {
+    Real re, im;
+    void add(std::size_t power, Real term) {
+      switch (power) {
+        case 0: re += term; break;
+        case 1: im += term; break;
+        case 2: re -= term; break;
+        default: im -= term; break;
+      }
+    }
+    ComplexReal value() const { return ComplexReal(re, im); }
+  };
+  Real term = 1;        // p^k / (k!)^2
+  Sum i0{1, 0};
+  Sum i1{1, 0};         // sum q^k / (k! (k+1)!)
+  Sum k0_sum{0, 0};     // sum H_k q^k / (k!)^2
+  Sum k1_sum{1 - 2 * egamma, 0};  // sum (H_k + H_{k+1} - 2 gamma) q^k / (k! (k+1)!)
   const Real epsilon = std::numeric_limits<Real>::epsilon();
   Real harmonic = 0;  // H_k
   const auto& inverse = kInverses<Real>;
@@ -102,25 +114,33 @@ ScaledBessel power_series(double x) {
     const std::size_t power = k % 4;
     const Real harmonic_next = harmonic + inverse[k];
     const Real term1 = term * inverse[k + 1];
-    i0[power] += term;
-    i1[power] += term1;
-    k0_sum[power] += harmonic_next * term;
-    k1_sum[power] += (harmonic_next + harmonic_next + inverse[k + 1] - 2 * egamma) * term1;
+    i0.add(power, term);
+    i1.add(power, term1);
+    if constexpr (kWithK) {
+      k0_sum.add(power, harmonic_next * term);
+      k1_sum.add(power, (harmonic_next + harmonic_next + inverse[k + 1] - 2 * egamma) * term1);
+    }
     harmonic = harmonic_next;
-    if (term * term < epsilon * epsilon / 16 * std::norm(sum(i0))) {
+    if (term * term < epsilon * epsilon / 16 * std::norm(i0.value())) {
       break;
     }
   }
-  const ComplexReal log_half_z(std::log(static_cast<Real>(x) / 2), std::numbers::pi_v<Real> / 4);
-  const ComplexReal i1_sum = sum(i1) * z / Real(2);
-  const ComplexReal k0 = -(log_half_z + egamma) * sum(i0) + sum(k0_sum);
-  const ComplexReal k1 = Real(1) / z + log_half_z * i1_sum - z / Real(4) * sum(k1_sum);
-  // The scaling in double: it adds a rounding, and long double's cexp costs
-  // as much as the series.
-  const Complex z_double(z);
-  const Complex up = std::exp(z_double);
-  const Complex down = std::exp(-z_double);
-  return {Complex(sum(i0)) * down, Complex(i1_sum) * down, Complex(k0) * up, Complex(k1) * up};
+  const ComplexReal i1_sum = i1.value() * z / Real(2);
+  // The scaling in double (it adds a rounding; long double's cexp costs as
+  // much as the series): e^{+-z} = e^{+-x/sqrt 2} (cos(x/sqrt 2) +- j sin(x/sqrt 2)).
+  const double half_diagonal = x * std::numbers::sqrt2 / 2.0;
+  const double growth = std::exp(half_diagonal);
+  const Complex turn(std::cos(half_diagonal), std::sin(half_diagonal));
+  const Complex down = std::conj(turn) / growth;
+  if constexpr (!kWithK) {
+    return {Complex(i0.value()) * down, Complex(i1_sum) * down, Complex(), Complex()};
+  } else {
+    const ComplexReal log_half_z(std::log(static_cast<Real>(x) / 2), std::numbers::pi_v<Real> / 4);
+    const ComplexReal k0 = -(log_half_z + egamma) * i0.value() + k0_sum.value();
+    const ComplexReal k1 = Real(1) / z + log_half_z * i1_sum - z / Real(4) * k1_sum.value();
+    const Complex up = growth * turn;
+    return {Complex(i0.value()) * down, Complex(i1_sum) * down, Complex(k0) * up, Complex(k1) * up};
+  }
 }
 
 // 1/i for the steps of CF2, which at x = 6.5 takes some 35 (and 17 at x = 20).
@@ -168,6 +188,12 @@ ScaledBessel continued_fractions(double x) {
   const Complex inverse_z = reciprocal(z);
   const Complex k0 = std::sqrt(std::numbers::pi / 2.0 * inverse_z) * reciprocal(s);
   const Complex k1 = k0 * (z + 0.5 - a1 * h) * inverse_z;
+  if constexpr (kLongDoubleIsExtended) {
+    // I0 and I1 by their power series in long double, which has the digits
+    // to spare: cheaper than the continued fraction below (34 steps at x = 20).
+    const ScaledBessel i = power_series<long double, false>(x);
+    return {i.i0, i.i1, k0, k1};
+  }
   // I1/I0 = 1/g, g = 2/z + 1/(4/z + 1/(6/z + ...)), by Lentz's method.
   const Complex two_over_z = 2.0 * inverse_z;
   Complex g = two_over_z;

@@ -144,6 +144,12 @@ Complex small_argument_ratio(double x, double s, double area_ratio) {
   return 1.0 + m / d;
 }
 
+// a / b, without the library's scaling against overflow and its call:
+// the scaled Kelvin functions are far from 0 and from infinity.
+Complex quotient(const Complex& a, const Complex& b) {
+  return a * std::conj(b) / std::norm(b);
+}
+
 // Z_int / R_dc by the Kelvin functions; s = q/r.
 Complex kelvin_ratio(double x, double tau, double s) {
   const KelvinFunctions outer = kelvin_functions_scaled(x);
@@ -163,11 +169,11 @@ Complex kelvin_ratio(double x, double tau, double s) {
       kelvin_functions_scaled(s * x, std::numeric_limits<double>::epsilon() / 4.0 * std::exp(decay_exponent));
   // The inner radius's B1 / K1, scaled by e^{-2 s u}; e^{-2 tau u} carries
   // the rest of the exponentials.
-  const Complex inner_ratio = inner.ber_bei_prime / inner.ker_kei_prime;
+  const Complex inner_ratio = quotient(inner.ber_bei_prime, inner.ker_kei_prime);
   const Complex decay = std::exp(-2.0 * tau * x * Complex(std::sqrt(0.5), std::sqrt(0.5)));
   const Complex numerator = outer.ber_bei - decay * outer.ker_kei * inner_ratio;
   const Complex denominator = outer.ber_bei_prime - decay * outer.ker_kei_prime * inner_ratio;
-  return jx * tau * (2.0 - tau) / 2.0 * numerator / denominator;
+  return jx * tau * (2.0 - tau) / 2.0 * quotient(numerator, denominator);
 }
 
 Complex impedance_ratio(double x, double tau, double s) {
