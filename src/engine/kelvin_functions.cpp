@@ -10,9 +10,11 @@
 //                no more digits than double, the series stops at x = 2);
 //   6.5 < x <= 20  K0, K1 by Steed's continued fraction CF2 in Temme's form (N. M. Temme,
 //                J. Comput. Phys. 19, 324-337, 1975; for complex z, I. J. Thompson and
-//                A. R. Barnett, Comput. Phys. Commun. 47, 245-257, 1987), I1/I0 by the
-//                continued fraction of the recurrence (DLMF 10.33.1) and I0 from the
-//                Wronskian I0 K1 + I1 K0 = 1/z (DLMF 10.28.2);
+//                A. R. Barnett, Comput. Phys. Commun. 47, 245-257, 1987); I0 and I1 by
+//                their power series in long double, whose cancellation is only
+//                e^{(1 - 1/sqrt 2) x} (where long double has no more digits than double,
+//                I1/I0 by the continued fraction of the recurrence, DLMF 10.33.1, and I0
+//                from the Wronskian I0 K1 + I1 K0 = 1/z, DLMF 10.28.2);
 //   x > 20       the asymptotic expansions (A&S 9.7.1-9.7.2; DLMF 10.40.2, 10.40.5; in
 //                Kelvin form A&S 9.10.1-9.10.8, DLMF 10.67.1-10.67.4):
 //                  K^_n = sqrt(pi/(2z)) sum a_k(n)/z^k
