@@ -1,6 +1,7 @@
 #include "equivalent_conductor.h"
 
 #include <cmath>
+#include <optional>
 
 #include "physical_constants.h"
 #include "tubular_conductor.h"
@@ -37,29 +38,50 @@ bool uses_tubular_formula(const Conductor& conductor, bool skin_effect) {
   return conductor.dc_resistance && (skin_effect || conductor.gmr == 0.0);
 }
 
+namespace {
+
+// A conductor's resistance (ohm/m) and GMR (m) at the line's frequency: the
+// tubular formula's where it applies, else the conductor's own.
+struct ResistanceAndGmr {
+  double resistance;
+  double gmr;
+};
+
+ResistanceAndGmr resistance_and_gmr(const Conductor& conductor, const LineDescription& line) {
+  const UnitScale scale = unit_scale(line.units);
+  if (!uses_tubular_formula(conductor, line.skin_effect)) {
+    return {conductor.resistance / scale.length_unit, conductor.gmr * scale.gmr};
+  }
+  const double radius = conductor.diameter * scale.diameter / 2.0;
+  const InternalImpedance internal = tubular_internal_impedance(
+      *conductor.dc_resistance / scale.length_unit, radius, conductor.core_diameter * scale.diameter / 2.0,
+      line.frequency);
+  return {internal.resistance, radius * std::exp(-2.0 * kPi * internal.inductance / kMu0)};
+}
+
+}  // namespace
+
 std::vector<EquivalentConductor> equivalent_conductors(const LineDescription& line) {
   const UnitScale scale = unit_scale(line.units);
+  // Once for each conductor a wire uses, however many do: the tubular
+  // formula is the costliest step of a line's constants.
+  std::vector<std::optional<ResistanceAndGmr>> per_conductor(line.conductors.size());
   std::vector<EquivalentConductor> conductors;
   conductors.reserve(line.wires.size());
   for (const Wire& wire : line.wires) {
-    const Conductor& conductor = line.conductors.at(static_cast<std::size_t>(wire.conductor));
+    const auto index = static_cast<std::size_t>(wire.conductor);
+    const Conductor& conductor = line.conductors.at(index);
     const int count = wire.bundle.count;
     const double spacing = wire.bundle.spacing * scale.diameter;
     const double radius = conductor.diameter * scale.diameter / 2.0;
+    if (!per_conductor.at(index)) {
+      per_conductor[index] = resistance_and_gmr(conductor, line);
+    }
     EquivalentConductor equivalent;
     equivalent.x = wire.x * scale.position;
     equivalent.y = wire.y * scale.position;
-    double resistance = conductor.resistance / scale.length_unit;
-    double gmr = conductor.gmr * scale.gmr;
-    if (uses_tubular_formula(conductor, line.skin_effect)) {
-      const InternalImpedance internal = tubular_internal_impedance(
-          *conductor.dc_resistance / scale.length_unit, radius, conductor.core_diameter * scale.diameter / 2.0,
-          line.frequency);
-      resistance = internal.resistance;
-      gmr = radius * std::exp(-2.0 * kPi * internal.inductance / kMu0);
-    }
-    equivalent.resistance = resistance / count;
-    equivalent.gmr = bundle_equivalent_radius(count, gmr, spacing);
+    equivalent.resistance = per_conductor[index]->resistance / count;
+    equivalent.gmr = bundle_equivalent_radius(count, per_conductor[index]->gmr, spacing);
     equivalent.radius = bundle_equivalent_radius(count, radius, spacing);
     equivalent.outer_radius = bundle_circle_radius(count, spacing) + radius;
     if (conductor.cable) {
