@@ -1,26 +1,18 @@
 // The rules a line description must meet before anything is computed. Each
 // rule fails with a message that says what is wrong and what is allowed,
 // and names the wire or conductor and key it concerns.
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <numbers>
 #include <string>
 
 #include "equivalent_conductor.h"
 #include "line_constants.h"
+#include "number_text.h"
 #include "temperature_correction.h"
 
 namespace line_constants {
 
 namespace {
-
-// Shortest text that reads back as the same double, whatever the locale.
-std::string number(double value) {
-  std::array<char, 32> text{};
-  const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
-  return {text.data(), result.ptr};
-}
 
 bool positive(double value) { return std::isfinite(value) && value > 0.0; }
 
@@ -42,11 +34,11 @@ std::optional<LineError> check_cable(const Cable& cable, double diameter, int in
   if (!std::isfinite(cable.permittivity) || cable.permittivity < 1.0) {
     return conductor_error(index, "cable.permittivity",
                            "the insulation's relative permittivity must be at least 1, not " +
-                               number(cable.permittivity));
+                               number_text(cable.permittivity));
   }
   if (!positive(cable.outside_diameter)) {
     return conductor_error(index, "cable.outside_diameter",
-                           "outside_diameter must be a positive length, not " + number(cable.outside_diameter));
+                           "outside_diameter must be a positive length, not " + number_text(cable.outside_diameter));
   }
   if (cable.kind == CableKind::concentric_neutral) {
     if (cable.strands < 1) {
@@ -56,45 +48,45 @@ std::optional<LineError> check_cable(const Cable& cable, double diameter, int in
     }
     if (!std::isfinite(cable.strand_resistance) || cable.strand_resistance < 0.0) {
       return conductor_error(index, "cable.strand_resistance",
-                             "strand_resistance must be zero or positive, not " + number(cable.strand_resistance));
+                             "strand_resistance must be zero or positive, not " + number_text(cable.strand_resistance));
     }
     if (!positive(cable.strand_gmr)) {
       return conductor_error(index, "cable.strand_gmr",
-                             "strand_gmr must be a positive length, not " + number(cable.strand_gmr));
+                             "strand_gmr must be a positive length, not " + number_text(cable.strand_gmr));
     }
     if (!positive(cable.strand_diameter)) {
       return conductor_error(index, "cable.strand_diameter",
-                             "strand_diameter must be a positive length, not " + number(cable.strand_diameter));
+                             "strand_diameter must be a positive length, not " + number_text(cable.strand_diameter));
     }
     // The strands lie on the insulation, outside the phase conductor.
     const double least = diameter + 2.0 * cable.strand_diameter;
     if (!(cable.outside_diameter > least)) {
       return conductor_error(index, "cable.outside_diameter",
-                             "outside_diameter " + number(cable.outside_diameter) +
+                             "outside_diameter " + number_text(cable.outside_diameter) +
                                  " is not larger than the phase conductor's diameter plus two strand diameters, " +
-                                 number(least) + ": the neutral strands would touch the phase conductor");
+                                 number_text(least) + ": the neutral strands would touch the phase conductor");
     }
     // Neighbouring strands, 2 R sin(pi/k) apart, must not overlap.
     const double circle = (cable.outside_diameter - cable.strand_diameter) / 2.0;
     if (cable.strands > 1 && !(2.0 * circle * std::sin(std::numbers::pi / cable.strands) >= cable.strand_diameter)) {
       return conductor_error(index, "cable.strands",
-                             std::to_string(cable.strands) + " strands of diameter " + number(cable.strand_diameter) +
-                                 " do not fit side by side on a circle of diameter " + number(2.0 * circle));
+                             std::to_string(cable.strands) + " strands of diameter " + number_text(cable.strand_diameter) +
+                                 " do not fit side by side on a circle of diameter " + number_text(2.0 * circle));
     }
     return std::nullopt;
   }
   if (!std::isfinite(cable.shield_resistivity) || cable.shield_resistivity < 0.0) {
     return conductor_error(index, "cable.shield_resistivity",
                            "shield_resistivity must be zero or a positive number of ohm-m, not " +
-                               number(cable.shield_resistivity));
+                               number_text(cable.shield_resistivity));
   }
   if (!positive(cable.shield_diameter)) {
     return conductor_error(index, "cable.shield_diameter",
-                           "shield_diameter must be a positive length, not " + number(cable.shield_diameter));
+                           "shield_diameter must be a positive length, not " + number_text(cable.shield_diameter));
   }
   if (!positive(cable.shield_thickness)) {
     return conductor_error(index, "cable.shield_thickness",
-                           "shield_thickness must be a positive length, not " + number(cable.shield_thickness));
+                           "shield_thickness must be a positive length, not " + number_text(cable.shield_thickness));
   }
   // Diameters and the thickness are in different units (in and mil for us).
   const UnitScale scale = unit_scale(units);
@@ -103,21 +95,21 @@ std::optional<LineError> check_cable(const Cable& cable, double diameter, int in
   if (!(thickness < shield_radius)) {
     const std::string unit = units == Units::us ? "mil" : "mm";
     return conductor_error(index, "cable.shield_thickness",
-                           "shield_thickness " + number(cable.shield_thickness) + " " + unit +
+                           "shield_thickness " + number_text(cable.shield_thickness) + " " + unit +
                                " is not smaller than the tape's radius, " +
-                               number(shield_radius / scale.thickness) + " " + unit +
+                               number_text(shield_radius / scale.thickness) + " " + unit +
                                ": the tape would fill the cable");
   }
   if (!(shield_radius - thickness > diameter * scale.diameter / 2.0)) {
     return conductor_error(index, "cable.shield_diameter",
-                           "shield_diameter " + number(cable.shield_diameter) +
+                           "shield_diameter " + number_text(cable.shield_diameter) +
                                " less twice the tape's thickness is not larger than the phase conductor's "
-                               "diameter " + number(diameter) + ": the tape would touch the phase conductor");
+                               "diameter " + number_text(diameter) + ": the tape would touch the phase conductor");
   }
   if (cable.outside_diameter < cable.shield_diameter) {
     return conductor_error(index, "cable.outside_diameter",
-                           "outside_diameter " + number(cable.outside_diameter) +
-                               " is smaller than the tape's shield_diameter " + number(cable.shield_diameter));
+                           "outside_diameter " + number_text(cable.outside_diameter) +
+                               " is smaller than the tape's shield_diameter " + number_text(cable.shield_diameter));
   }
   return std::nullopt;
 }
@@ -128,21 +120,21 @@ std::optional<std::string> temperature_range_problem(const std::string& key, dou
   if (std::isfinite(temperature) && temperature > kAbsoluteZero && temperature <= kHighestTemperature) {
     return std::nullopt;
   }
-  return key + " must be a temperature above " + number(kAbsoluteZero) + " C and at most " +
-         number(kHighestTemperature) + " C, not " + number(temperature);
+  return key + " must be a temperature above " + number_text(kAbsoluteZero) + " C and at most " +
+         number_text(kHighestTemperature) + " C, not " + number_text(temperature);
 }
 
 // Conductor data: DC resistance and core, temperatures, rating.
 std::optional<LineError> check_conductor_data(const Conductor& conductor, int index) {
   if (conductor.dc_resistance && !positive(*conductor.dc_resistance)) {
     return conductor_error(index, "dc_resistance",
-                           "dc_resistance must be positive, not " + number(*conductor.dc_resistance));
+                           "dc_resistance must be positive, not " + number_text(*conductor.dc_resistance));
   }
   if (!(std::isfinite(conductor.core_diameter) && conductor.core_diameter >= 0.0 &&
         conductor.core_diameter < conductor.diameter)) {
     return conductor_error(index, "core_diameter",
                            "core_diameter must be zero or positive and smaller than the diameter " +
-                               number(conductor.diameter) + ", not " + number(conductor.core_diameter));
+                               number_text(conductor.diameter) + ", not " + number_text(conductor.core_diameter));
   }
   if (conductor.resistance_temperature) {
     if (auto problem = temperature_range_problem("resistance_temperature", *conductor.resistance_temperature)) {
@@ -155,13 +147,13 @@ std::optional<LineError> check_conductor_data(const Conductor& conductor, int in
     if (!std::isfinite(alpha) || !(1.0 + alpha * (from - 20.0) > 0.0)) {
       return conductor_error(index, "temperature_coefficient",
                              "temperature_coefficient must be a finite number per K with 1 + alpha (T - 20) "
-                             "positive at the resistance's temperature " + number(from) + " C, not " +
-                                 number(alpha));
+                             "positive at the resistance's temperature " + number_text(from) + " C, not " +
+                                 number_text(alpha));
     }
   }
   if (conductor.ampacity && !positive(*conductor.ampacity)) {
     return conductor_error(index, "ampacity",
-                           "ampacity must be a positive current in A, not " + number(*conductor.ampacity));
+                           "ampacity must be a positive current in A, not " + number_text(*conductor.ampacity));
   }
   return std::nullopt;
 }
@@ -169,16 +161,16 @@ std::optional<LineError> check_conductor_data(const Conductor& conductor, int in
 std::optional<LineError> check_conductor(const Conductor& conductor, int index, Units units) {
   if (!std::isfinite(conductor.resistance) || conductor.resistance < 0.0) {
     return conductor_error(index, "resistance",
-                           "resistance must be zero or positive, not " + number(conductor.resistance));
+                           "resistance must be zero or positive, not " + number_text(conductor.resistance));
   }
   // A conductor given by DC data only has no GMR: the tubular formula gives
   // its internal impedance.
   if (!positive(conductor.gmr) && !(conductor.gmr == 0.0 && conductor.dc_resistance)) {
-    return conductor_error(index, "gmr", "gmr must be a positive length, not " + number(conductor.gmr));
+    return conductor_error(index, "gmr", "gmr must be a positive length, not " + number_text(conductor.gmr));
   }
   if (!positive(conductor.diameter)) {
     return conductor_error(index, "diameter",
-                           "diameter must be a positive length, not " + number(conductor.diameter));
+                           "diameter must be a positive length, not " + number_text(conductor.diameter));
   }
   if (auto error = check_conductor_data(conductor, index)) {
     return error;
@@ -214,7 +206,7 @@ std::optional<LineError> check_wire(const LineDescription& line, const Wire& wir
     return wire_error(index, "circuit", "a phase wire needs a circuit name that is not empty");
   }
   if (!std::isfinite(wire.x)) {
-    return wire_error(index, "x", "x must be a finite number, not " + number(wire.x));
+    return wire_error(index, "x", "x must be a finite number, not " + number_text(wire.x));
   }
   // Cables lie below ground: y > 0 for one is far likelier a depth written
   // without its sign than a cable hung on a messenger, which is refused
@@ -225,12 +217,12 @@ std::optional<LineError> check_wire(const LineDescription& line, const Wire& wir
     return wire_error(index, "y",
                       "wire " + std::to_string(index + 1) +
                           " is a cable: y is minus its depth below ground and must be negative, not " +
-                          number(wire.y) + " (cables above ground are not supported)");
+                          number_text(wire.y) + " (cables above ground are not supported)");
   }
   if (!cable && !(std::isfinite(wire.y) && (wire.y > 0.0 || (wire.y < 0.0 && wire.phase == 'n' && has_cable(line))))) {
     return wire_error(index, "y",
                       "y is the height above ground and must be positive for an overhead wire, not " +
-                          number(wire.y) +
+                          number_text(wire.y) +
                           (wire.y < 0.0 ? "; only cables, and neutral wires laid with them, lie below ground" : ""));
   }
   const Bundle& bundle = wire.bundle;
@@ -246,12 +238,12 @@ std::optional<LineError> check_wire(const LineDescription& line, const Wire& wir
     const double diameter = line.conductors[static_cast<std::size_t>(wire.conductor)].diameter;
     if (!positive(bundle.spacing)) {
       return wire_error(index, "bundle.spacing",
-                        "bundle spacing must be a positive length, not " + number(bundle.spacing));
+                        "bundle spacing must be a positive length, not " + number_text(bundle.spacing));
     }
     if (bundle.spacing <= diameter) {
       return wire_error(index, "bundle.spacing",
-                        "bundle spacing " + number(bundle.spacing) +
-                            " is not larger than the conductor's diameter " + number(diameter) +
+                        "bundle spacing " + number_text(bundle.spacing) +
+                            " is not larger than the conductor's diameter " + number_text(diameter) +
                             ": the sub-conductors would touch");
     }
   }
@@ -304,7 +296,7 @@ std::optional<LineError> check_layout(const LineDescription& line) {
         return wire_error(i, "x",
                           wire_name(line.wires[static_cast<std::size_t>(i)], i) + " and " +
                               wire_name(line.wires[static_cast<std::size_t>(j)], j) + " are " +
-                              number(distance / scale.position) + " " + std::string(position_unit_name(line.units)) +
+                              number_text(distance / scale.position) + " " + std::string(position_unit_name(line.units)) +
                               " apart, closer than their radii: wires must not touch");
       }
     }
@@ -318,7 +310,7 @@ std::optional<std::string> frequency_problem(double hz) {
   if (hz >= kLowestFrequency && hz <= kHighestFrequency) {
     return std::nullopt;
   }
-  return "frequency must be from 1e-3 to 1e9 Hz, not " + number(hz);
+  return "frequency must be from 1e-3 to 1e9 Hz, not " + number_text(hz);
 }
 
 std::optional<LineError> check_description(const LineDescription& line) {
@@ -327,7 +319,7 @@ std::optional<LineError> check_description(const LineDescription& line) {
   }
   if (!positive(line.earth_resistivity)) {
     return line_error("earth_resistivity",
-                      "earth_resistivity must be a positive number of ohm-m, not " + number(line.earth_resistivity));
+                      "earth_resistivity must be a positive number of ohm-m, not " + number_text(line.earth_resistivity));
   }
   if (line.temperature) {
     if (auto problem = temperature_range_problem("temperature", *line.temperature)) {
@@ -336,12 +328,12 @@ std::optional<LineError> check_description(const LineDescription& line) {
   }
   if (line.length && !positive(*line.length)) {
     return line_error("length", std::string("length must be a positive number of ") +
-                                    (line.units == Units::us ? "miles" : "km") + ", not " + number(*line.length));
+                                    (line.units == Units::us ? "miles" : "km") + ", not " + number_text(*line.length));
   }
   // A bound far above any line's (1,200 kV), so that kV^2 stays a double.
   if (line.voltage && !(positive(*line.voltage) && *line.voltage <= kHighestVoltage)) {
     return line_error("voltage", "voltage must be the line-to-line voltage in kV, greater than 0 and at most 1e6, "
-                                 "not " + number(*line.voltage));
+                                 "not " + number_text(*line.voltage));
   }
   for (std::size_t i = 0; i < line.conductors.size(); ++i) {
     if (auto error = check_conductor(line.conductors[i], static_cast<int>(i), line.units)) {

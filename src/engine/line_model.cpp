@@ -2,14 +2,13 @@
 // modes, and with a length the totals and the exact pi-equivalents.
 #include "line_model.h"
 
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
 
 #include "exact_pi.h"
 #include "natural_modes.h"
+#include "number_text.h"
 #include "propagation.h"
 
 namespace line_constants {
@@ -20,9 +19,7 @@ namespace {
 constexpr double kMicro = 1e-6;
 
 LineError no_finite_pi(double length, const LineDescription& line) {
-  std::array<char, 32> text{};
-  const auto written = std::to_chars(text.data(), text.data() + text.size(), length);
-  return LineError{"the exact pi-equivalent of " + std::string(text.data(), written.ptr) +
+  return LineError{"the exact pi-equivalent of " + number_text(length) +
                        (line.units == Units::us ? " miles" : " km") +
                        " of this line has no finite value at this frequency (a shunt branch in resonance, or a "
                        "loss beyond what a double holds); give a shorter length",

@@ -1,21 +1,14 @@
 #include "temperature_correction.h"
 
-#include <array>
-#include <charconv>
 #include <string>
 #include <vector>
 
 #include "equivalent_conductor.h"
+#include "number_text.h"
 
 namespace line_constants {
 
 namespace {
-
-std::string number(double value) {
-  std::array<char, 32> text{};
-  const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
-  return {text.data(), result.ptr};
-}
 
 // Which conductors a wire uses.
 std::vector<bool> used_conductors(const LineDescription& line) {
@@ -49,7 +42,7 @@ namespace {
 // Why a conductor that a wire uses cannot be corrected to `temperature`.
 std::optional<LineError> conductor_temperature_problem(const Conductor& conductor, int index, double temperature,
                                                        bool skin_effect) {
-  const std::string to = " cannot be corrected to " + number(temperature) + " C";
+  const std::string to = " cannot be corrected to " + number_text(temperature) + " C";
   const std::string name = "conductor \"" + conductor.name + "\": ";
   const bool tubular = uses_tubular_formula(conductor, skin_effect);
   const bool corrected = tubular || conductor.resistance > 0.0;
@@ -63,8 +56,8 @@ std::optional<LineError> conductor_temperature_problem(const Conductor& conducto
                      -1, index, "temperature_coefficient"};
   }
   if (corrected && !(1.0 + *conductor.temperature_coefficient * (temperature - 20.0) > 0.0)) {
-    return LineError{name + "its temperature_coefficient " + number(*conductor.temperature_coefficient) +
-                         " would make its resistance zero or negative at " + number(temperature) +
+    return LineError{name + "its temperature_coefficient " + number_text(*conductor.temperature_coefficient) +
+                         " would make its resistance zero or negative at " + number_text(temperature) +
                          " C: 1 + alpha (T - 20) must be positive",
                      -1, index, "temperature_coefficient"};
   }
