@@ -99,8 +99,10 @@ std::variant<Sweep, Failure> parse_sweep(const std::string& text) {
   const auto start = parse_number(text.substr(0, first));
   const auto stop = parse_number(text.substr(first + 1, second - first - 1));
   const auto points = parse_number(text.substr(second + 1));
-  if (!start || !stop || !points || frequency_problem(*start) || frequency_problem(*stop) || *stop <= *start ||
-      *points < 2 || *points > 100000 || *points != std::floor(*points)) {
+  // Clamped before the cast, so that the points of any number fit a long
+  // long; sweep_problem then refuses those outside the rule.
+  if (!start || !stop || !points || *points != std::floor(*points) ||
+      sweep_problem(*start, *stop, static_cast<long long>(std::clamp(*points, 0.0, kMaxSweepPoints + 1.0)))) {
     return Failure{usage};
   }
   return Sweep{*start, *stop, static_cast<int>(*points)};
