@@ -835,8 +835,13 @@ LineDescription read_description(const toml::table& root, const std::string& fil
 
 }  // namespace
 
-std::variant<ConductorLibrary, ReadError> read_conductor_library(std::string_view text, std::string_view file_name) {
-  const std::string file(file_name);
+namespace {
+
+// `read` of the table that `text` parses into, or the error that stops it:
+// the TOML's own, or the first BadFile `read` throws (in `file` unless it
+// names another file).
+template <typename Result, typename Read>
+std::variant<Result, ReadError> read_toml(std::string_view text, const std::string& file, Read read) {
   toml::parse_result parsed = toml::parse(text, file);
   if (!parsed) {
     const toml::parse_error& error = parsed.error();
@@ -844,27 +849,26 @@ std::variant<ConductorLibrary, ReadError> read_conductor_library(std::string_vie
                      fmt::format("not valid TOML: {}", error.description())};
   }
   try {
-    return read_library(parsed.table(), file, file == kBuiltInLibraryName);
+    return read(parsed.table());
   } catch (const BadFile& bad) {
-    return ReadError{file, static_cast<int>(bad.where.line), static_cast<int>(bad.where.column), bad.message};
+    return ReadError{bad.file.empty() ? file : bad.file, static_cast<int>(bad.where.line),
+                     static_cast<int>(bad.where.column), bad.message};
   }
+}
+
+}  // namespace
+
+std::variant<ConductorLibrary, ReadError> read_conductor_library(std::string_view text, std::string_view file_name) {
+  const std::string file(file_name);
+  return read_toml<ConductorLibrary>(
+      text, file, [&](const toml::table& table) { return read_library(table, file, file == kBuiltInLibraryName); });
 }
 
 std::variant<LineDescription, ReadError> read_line_file(std::string_view text, std::string_view file_name,
                                                         const ReadOptions& options) {
   const std::string file(file_name);
-  toml::parse_result parsed = toml::parse(text, file);
-  if (!parsed) {
-    const toml::parse_error& error = parsed.error();
-    return ReadError{file, static_cast<int>(error.source().begin.line), static_cast<int>(error.source().begin.column),
-                     fmt::format("not valid TOML: {}", error.description())};
-  }
-  try {
-    return read_description(parsed.table(), file, options);
-  } catch (const BadFile& bad) {
-    return ReadError{bad.file.empty() ? file : bad.file, static_cast<int>(bad.where.line),
-                     static_cast<int>(bad.where.column), bad.message};
-  }
+  return read_toml<LineDescription>(
+      text, file, [&](const toml::table& table) { return read_description(table, file, options); });
 }
 
 }  // namespace line_constants
