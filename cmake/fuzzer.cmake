@@ -27,30 +27,29 @@ foreach(library line_constants_engine line_constants_io)
   endforeach()
 endforeach()
 
-add_executable(line_file_fuzzer "${PROJECT_SOURCE_DIR}/tests/fuzz/line_file_fuzzer.cpp" ${fuzzed_sources})
-# The libraries' include directories and definitions (toml++ without
-# exceptions, fmt header-only), not the libraries themselves.
-target_include_directories(line_file_fuzzer PRIVATE $<TARGET_PROPERTY:line_constants_io,INCLUDE_DIRECTORIES>)
-target_compile_definitions(line_file_fuzzer PRIVATE $<TARGET_PROPERTY:line_constants_io,COMPILE_DEFINITIONS>)
-target_link_libraries(line_file_fuzzer PRIVATE nlohmann_json::nlohmann_json line_constants_warnings)
-if(fuzzed_sources MATCHES "svg_writer\\.cpp")
-  target_compile_definitions(line_file_fuzzer PRIVATE LINE_CONSTANTS_FUZZ_SVG=1)
-endif()
 set(fuzz_flags -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g)
-target_compile_options(line_file_fuzzer PRIVATE ${fuzz_flags} -UNDEBUG)
-target_link_options(line_file_fuzzer PRIVATE ${fuzz_flags})
+
+# line_constants_fuzzer(NAME): the fuzz target NAME from tests/fuzz/NAME.cpp
+# and the fuzzed sources, with the libraries' include directories and
+# definitions (toml++ without exceptions, fmt header-only), not the
+# libraries themselves.
+function(line_constants_fuzzer name)
+  add_executable(${name} "${PROJECT_SOURCE_DIR}/tests/fuzz/${name}.cpp" ${fuzzed_sources})
+  target_include_directories(${name} PRIVATE $<TARGET_PROPERTY:line_constants_io,INCLUDE_DIRECTORIES>)
+  target_compile_definitions(${name} PRIVATE $<TARGET_PROPERTY:line_constants_io,COMPILE_DEFINITIONS>)
+  target_link_libraries(${name} PRIVATE nlohmann_json::nlohmann_json line_constants_warnings)
+  if(fuzzed_sources MATCHES "svg_writer\\.cpp")
+    target_compile_definitions(${name} PRIVATE LINE_CONSTANTS_FUZZ_SVG=1)
+  endif()
+  target_compile_options(${name} PRIVATE ${fuzz_flags} -UNDEBUG)
+  target_link_options(${name} PRIVATE ${fuzz_flags})
+endfunction()
+
+line_constants_fuzzer(line_file_fuzzer)
 
 # opendss_script_fuzzer: the same for OpenDSS scripts (the files a script
 # redirects to travel inside its input; nothing is read from the disk).
 #
 #   cmake --build build-fuzz --target opendss_script_fuzzer
 #   build-fuzz/opendss_script_fuzzer -dict=tests/fuzz/opendss_script.dict NEW_CORPUS tests/fuzz/opendss_corpus
-add_executable(opendss_script_fuzzer "${PROJECT_SOURCE_DIR}/tests/fuzz/opendss_script_fuzzer.cpp" ${fuzzed_sources})
-target_include_directories(opendss_script_fuzzer PRIVATE $<TARGET_PROPERTY:line_constants_io,INCLUDE_DIRECTORIES>)
-target_compile_definitions(opendss_script_fuzzer PRIVATE $<TARGET_PROPERTY:line_constants_io,COMPILE_DEFINITIONS>)
-target_link_libraries(opendss_script_fuzzer PRIVATE nlohmann_json::nlohmann_json line_constants_warnings)
-if(fuzzed_sources MATCHES "svg_writer\\.cpp")
-  target_compile_definitions(opendss_script_fuzzer PRIVATE LINE_CONSTANTS_FUZZ_SVG=1)
-endif()
-target_compile_options(opendss_script_fuzzer PRIVATE ${fuzz_flags} -UNDEBUG)
-target_link_options(opendss_script_fuzzer PRIVATE ${fuzz_flags})
+line_constants_fuzzer(opendss_script_fuzzer)
