@@ -115,13 +115,15 @@ namespace {
 struct WireView {
   LineHandle line;
   std::size_t index;
-  Wire& get() const { return line->description.wires[index]; }
+  static Wire& in(LineDescription& d, std::size_t i) { return d.wires[i]; }
+  Wire& get() const { return in(line->description, index); }
 };
 
 struct ConductorView {
   LineHandle line;
   std::size_t index;
-  Conductor& get() const { return line->description.conductors[index]; }
+  static Conductor& in(LineDescription& d, std::size_t i) { return d.conductors[i]; }
+  Conductor& get() const { return in(line->description, index); }
 };
 
 [[noreturn]] void refuse(const LineState& line, std::string message) {
@@ -137,22 +139,13 @@ void line_field(py::class_<LineState, LineHandle>& cls, const char* name, T Line
       doc);
 }
 
-template <typename T>
-void wire_field(py::class_<WireView>& cls, const char* name, T Wire::*member, const char* doc) {
+// A field of the wire or conductor a view shows; setting it edits the line.
+template <typename View, typename Record, typename T>
+void view_field(py::class_<View>& cls, const char* name, T Record::*member, const char* doc) {
   cls.def_property(
-      name, [member](const WireView& wire) { return wire.get().*member; },
-      [member](const WireView& wire, T value) {
-        edit(*wire.line, [&](LineDescription& d) { d.wires[wire.index].*member = value; });
-      },
-      doc);
-}
-
-template <typename T>
-void conductor_field(py::class_<ConductorView>& cls, const char* name, T Conductor::*member, const char* doc) {
-  cls.def_property(
-      name, [member](const ConductorView& conductor) { return conductor.get().*member; },
-      [member](const ConductorView& conductor, T value) {
-        edit(*conductor.line, [&](LineDescription& d) { d.conductors[conductor.index].*member = value; });
+      name, [member](const View& view) { return view.get().*member; },
+      [member](const View& view, T value) {
+        edit(*view.line, [&](LineDescription& d) { View::in(d, view.index).*member = value; });
       },
       doc);
 }
@@ -203,8 +196,8 @@ Examples
 >>> line.wires[0].y
 30.0
 )");
-  wire_field(wire, "x", &Wire::x, "Horizontal position: ft (us) or m (si), any origin.");
-  wire_field(wire, "y", &Wire::y,
+  view_field(wire, "x", &Wire::x, "Horizontal position: ft (us) or m (si), any origin.");
+  view_field(wire, "y", &Wire::y,
              "Height above ground: ft (us) or m (si), > 0; minus the depth for a cable.\n\n"
              ">>> line = line_constants.read(\"examples/ieee13-601.toml\")\n"
              ">>> line.wires[0].y = -1.0\nTraceback (most recent call last):\n...\n"
@@ -335,17 +328,17 @@ Examples
 )");
   conductor.def_property_readonly(
       "name", [](const ConductorView& view) { return view.get().name; }, "The conductor's name in the line.");
-  conductor_field(conductor, "resistance", &Conductor::resistance, "AC resistance, ohm per mile (us) or km (si).");
-  conductor_field(conductor, "gmr", &Conductor::gmr, "Geometric mean radius: ft (us) or mm (si).");
-  conductor_field(conductor, "diameter", &Conductor::diameter, "Outside diameter: in (us) or mm (si).");
-  conductor_field(conductor, "ampacity", &Conductor::ampacity, "Continuous current rating, A; None if not given.");
-  conductor_field(conductor, "dc_resistance", &Conductor::dc_resistance,
+  view_field(conductor, "resistance", &Conductor::resistance, "AC resistance, ohm per mile (us) or km (si).");
+  view_field(conductor, "gmr", &Conductor::gmr, "Geometric mean radius: ft (us) or mm (si).");
+  view_field(conductor, "diameter", &Conductor::diameter, "Outside diameter: in (us) or mm (si).");
+  view_field(conductor, "ampacity", &Conductor::ampacity, "Continuous current rating, A; None if not given.");
+  view_field(conductor, "dc_resistance", &Conductor::dc_resistance,
                   "DC resistance, ohm per length unit; None if not given.");
-  conductor_field(conductor, "core_diameter", &Conductor::core_diameter,
+  view_field(conductor, "core_diameter", &Conductor::core_diameter,
                   "Diameter of the core inside the conducting tube: in (us) or mm (si); 0 for a solid conductor.");
-  conductor_field(conductor, "resistance_temperature", &Conductor::resistance_temperature,
+  view_field(conductor, "resistance_temperature", &Conductor::resistance_temperature,
                   "Degrees C at which the resistance holds; None if not given.");
-  conductor_field(conductor, "temperature_coefficient", &Conductor::temperature_coefficient,
+  view_field(conductor, "temperature_coefficient", &Conductor::temperature_coefficient,
                   "Temperature coefficient of resistance, per K referred to 20 C; None if not given.");
   conductor.def_property_readonly(
       "cable",
