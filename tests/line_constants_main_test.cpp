@@ -95,11 +95,12 @@ class ScratchDirectory {
   bool mounted_ = false;
 };
 
-// Every example computes, in every format, with every earth model.
-TEST(LineConstantsProgram, EveryExampleRuns) {
+// Every example whose name ends in `extension` computes, in every format,
+// with every earth model; there are at least `at_least` of them.
+void expect_every_example_runs(const std::string& extension, int at_least) {
   int examples = 0;
   for (const auto& entry : fs::directory_iterator(EXAMPLES_DIR)) {
-    if (entry.path().extension() != ".toml") {
+    if (entry.path().extension() != extension) {
       continue;
     }
     ++examples;
@@ -113,8 +114,10 @@ TEST(LineConstantsProgram, EveryExampleRuns) {
       }
     }
   }
-  EXPECT_GE(examples, 4);
+  EXPECT_GE(examples, at_least) << extension;
 }
+
+TEST(LineConstantsProgram, EveryExampleRuns) { expect_every_example_runs(".toml", 4); }
 
 TEST(LineConstantsProgram, JsonCarriesThePublishedMatrices) {
   const ProgramRun result = run({"--format", "json", example("ieee13-601.toml")});
@@ -191,24 +194,7 @@ TEST(LineConstantsProgram, SweepGivesOneRowPerFrequency) {
 // --- OpenDSS scripts -------------------------------------------------------------
 
 // Every script example computes, in every format, with every earth model.
-TEST(LineConstantsScripts, EveryScriptExampleRuns) {
-  int examples = 0;
-  for (const auto& entry : fs::directory_iterator(EXAMPLES_DIR)) {
-    if (entry.path().extension() != ".dss") {
-      continue;
-    }
-    ++examples;
-    for (const char* format : {"text", "json", "csv"}) {
-      for (const char* earth : {"carson-modified", "carson-series", "deri", "carson-exact"}) {
-        const ProgramRun result = run({"--format", format, "--earth", earth, entry.path().string()});
-        EXPECT_EQ(result.status, 0) << entry.path() << " " << format << " " << earth << ": " << result.err;
-        EXPECT_EQ(result.err, "");
-        EXPECT_EQ(result.out.find("nan"), std::string::npos);
-      }
-    }
-  }
-  EXPECT_GE(examples, 1);
-}
+TEST(LineConstantsScripts, EveryScriptExampleRuns) { expect_every_example_runs(".dss", 1); }
 
 // One result per line of the script, in the order defined, each named after
 // its LineGeometry; the file stays the file, and CSV rows name both.
