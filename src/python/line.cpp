@@ -333,13 +333,13 @@ Examples
   view_field(conductor, "diameter", &Conductor::diameter, "Outside diameter: in (us) or mm (si).");
   view_field(conductor, "ampacity", &Conductor::ampacity, "Continuous current rating, A; None if not given.");
   view_field(conductor, "dc_resistance", &Conductor::dc_resistance,
-                  "DC resistance, ohm per length unit; None if not given.");
+             "DC resistance, ohm per length unit; None if not given.");
   view_field(conductor, "core_diameter", &Conductor::core_diameter,
-                  "Diameter of the core inside the conducting tube: in (us) or mm (si); 0 for a solid conductor.");
+             "Diameter of the core inside the conducting tube: in (us) or mm (si); 0 for a solid conductor.");
   view_field(conductor, "resistance_temperature", &Conductor::resistance_temperature,
-                  "Degrees C at which the resistance holds; None if not given.");
+             "Degrees C at which the resistance holds; None if not given.");
   view_field(conductor, "temperature_coefficient", &Conductor::temperature_coefficient,
-                  "Temperature coefficient of resistance, per K referred to 20 C; None if not given.");
+             "Temperature coefficient of resistance, per K referred to 20 C; None if not given.");
   conductor.def_property_readonly(
       "cable",
       [](const ConductorView& view) -> std::optional<py::dict> {
