@@ -1,4 +1,4 @@
-# Targets of line-constants:
+# Targets of line-constants (their sources: cmake/line_constants_sources.cmake):
 #   line_constants_engine  the engine: a line description in, matrices out (Eigen)
 #   line_constants_io      line files (toml++) and OpenDSS scripts in; text, JSON, CSV, OpenDSS, pandapower and
 #                          CIM out (fmt, nlohmann-json, Boost.Uuid)
@@ -12,10 +12,21 @@ find_package(CLI11 2 REQUIRED)
 # Boost.Math's quadratures and Boost.Multiprecision, header-only, for the earth models.
 find_package(Boost 1.74 REQUIRED)
 
-# toml++'s headers; src/io/readers/toml.h configures and includes them.
+include(${PROJECT_SOURCE_DIR}/cmake/line_constants_sources.cmake)
+
+# Each library's heavy part is compiled once, into line_constants_io, for
+# every program, test and module that links it: the targets below give the
+# headers alone.
+# toml++'s headers; src/io/readers/toml.h configures and includes them, and
+# src/io/readers/toml_implementation.cpp holds its compiled part.
 add_library(line_constants_toml INTERFACE)
 get_target_property(toml_include_dirs tomlplusplus::tomlplusplus INTERFACE_INCLUDE_DIRECTORIES)
 target_include_directories(line_constants_toml SYSTEM INTERFACE ${toml_include_dirs})
+# fmt's headers, without FMT_HEADER_ONLY: src/io/common/fmt_implementation.cpp
+# holds its compiled part, as fmt's own library would.
+add_library(line_constants_fmt INTERFACE)
+get_target_property(fmt_include_dirs fmt::fmt-header-only INTERFACE_INCLUDE_DIRECTORIES)
+target_include_directories(line_constants_fmt SYSTEM INTERFACE ${fmt_include_dirs})
 
 # A run of line-constants is mostly start-up, and the kernel maps the code a
 # run touches together with the pages around it: every function that is
@@ -42,50 +53,16 @@ include(${PROJECT_SOURCE_DIR}/cmake/same_rounding.cmake)
 add_library(line_constants_rounding INTERFACE)
 target_compile_options(line_constants_rounding INTERFACE ${line_constants_rounding_options})
 
-add_library(line_constants_engine STATIC
-  src/engine/air_properties.cpp
-  src/engine/cable.cpp
-  src/engine/carson_exact.cpp
-  src/engine/carson_modified.cpp
-  src/engine/carson_quadrature.cpp
-  src/engine/carson_series.cpp
-  src/engine/cigre_convection.cpp
-  src/engine/conductor_rating.cpp
-  src/engine/convective_cooling.cpp
-  src/engine/deri.cpp
-  src/engine/description_check.cpp
-  src/engine/description_warnings.cpp
-  src/engine/earth_model.cpp
-  src/engine/earth_model_validity.cpp
-  src/engine/earth_return.cpp
-  src/engine/electric_field.cpp
-  src/engine/equivalent_conductor.cpp
-  src/engine/exact_pi.cpp
-  src/engine/heat_balance.cpp
-  src/engine/field_ellipse.cpp
-  src/engine/field_profile.cpp
-  src/engine/field_study.cpp
-  src/engine/field_study_check.cpp
-  src/engine/induced_currents.cpp
-  src/engine/kelvin_functions.cpp
-  src/engine/line_charges.cpp
-  src/engine/line_constants.cpp
-  src/engine/line_model.cpp
-  src/engine/magnetic_field.cpp
-  src/engine/natural_modes.cpp
-  src/engine/operating_point.cpp
-  src/engine/potential_coefficients.cpp
-  src/engine/primitive_impedance.cpp
-  src/engine/propagation.cpp
-  src/engine/radiative_cooling.cpp
-  src/engine/rating_conditions.cpp
-  src/engine/resistance_curve.cpp
-  src/engine/solar_heating.cpp
-  src/engine/solar_position.cpp
-  src/engine/symmetrical_components.cpp
-  src/engine/temperature_correction.cpp
-  src/engine/transposition.cpp
-  src/engine/tubular_conductor.cpp)
+add_library(line_constants_engine STATIC ${line_constants_engine_sources})
+# Position-independent code always, for the Python module, which links the
+# same objects into a shared object: a build that gains the module (or the
+# tests) later reuses every object compiled before. The programs link these
+# libraries statically, which PIC does not hinder; nor does it cost them
+# speed, since no function of the libraries is taken to be replaceable at
+# load time (-fno-semantic-interposition), so that the compiler still
+# inlines them within each library as before.
+set_target_properties(line_constants_engine PROPERTIES POSITION_INDEPENDENT_CODE ON)
+target_compile_options(line_constants_engine PRIVATE -fno-semantic-interposition)
 target_include_directories(line_constants_engine PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include/line_constants>
   $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/src/engine>)
 # Eigen's configuration for the same rounding everywhere; the installed
@@ -103,47 +80,21 @@ built_in_conductor_library_source(${PROJECT_SOURCE_DIR} conductor_library_source
 
 add_library(line_constants_io STATIC
   ${conductor_library_source}
-  src/io/readers/built_in_library.cpp
-  src/io/writers/cim_writer.cpp
-  src/io/readers/conductor_library.cpp
-  src/io/writers/conductor_listing.cpp
-  src/io/writers/csv_writer.cpp
-  src/io/writers/exchange_names.cpp
-  src/evaluation/evaluation.cpp
-  src/evaluation/frequency_sweep.cpp
-  src/evaluation/run_warnings.cpp
-  src/io/common/conductor_library_data.cpp
-  src/io/common/read_error.cpp
-  src/io/common/script_name.cpp
-  src/io/common/text.cpp
-  src/io/writers/json_writer.cpp
-  src/io/readers/line_file_reader.cpp
-  src/io/readers/opendss_classes.cpp
-  src/io/readers/opendss_interpreter.cpp
-  src/io/readers/opendss_lines.cpp
-  src/io/readers/opendss_objects.cpp
-  src/io/readers/opendss_reader.cpp
-  src/io/readers/opendss_script.cpp
-  src/io/readers/opendss_values.cpp
-  src/io/writers/opendss_writer.cpp
-  src/io/writers/output_file.cpp
-  src/io/writers/pandapower_writer.cpp
-  src/io/writers/svg_writer.cpp
-  src/io/writers/text_writer.cpp
-  src/io/readers/toml_nesting.cpp
-  src/io/common/file_reader.cpp
-  src/io/common/input_file.cpp)
+  ${line_constants_io_sources})
+set_target_properties(line_constants_io PROPERTIES POSITION_INDEPENDENT_CODE ON)
+target_compile_options(line_constants_io PRIVATE -fno-semantic-interposition)
 target_include_directories(line_constants_io PUBLIC src/evaluation src/io/common src/io/readers src/io/writers)
 target_link_libraries(line_constants_io
   PUBLIC line_constants_engine
-  PRIVATE line_constants_toml fmt::fmt-header-only nlohmann_json::nlohmann_json line_constants_warnings
+  PUBLIC line_constants_fmt
+  PRIVATE line_constants_toml nlohmann_json::nlohmann_json line_constants_warnings
     line_constants_sections Boost::headers)
 
 # The command line as a function (src/cli/command_line.h), which the program
 # runs in a process and any other front end can run as it is.
 add_library(line_constants_cli STATIC src/cli/command_line.cpp)
 target_include_directories(line_constants_cli PUBLIC src/cli)
-target_link_libraries(line_constants_cli PRIVATE line_constants_io CLI11::CLI11 fmt::fmt-header-only
+target_link_libraries(line_constants_cli PRIVATE line_constants_io CLI11::CLI11 line_constants_fmt
   line_constants_warnings line_constants_sections)
 
 add_executable(line-constants src/cli/main.cpp)

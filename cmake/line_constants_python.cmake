@@ -59,15 +59,8 @@ if(NOT LINE_CONSTANTS_PYTHON)
   return()
 endif()
 
-# A shared object can hold only position-independent code. The programs
-# link the same libraries statically, which PIC does not hinder; nor does it
-# cost them speed, since no function of the libraries is taken to be
-# replaceable at load time (-fno-semantic-interposition), so that the
-# compiler still inlines them within each library as before.
-set_target_properties(line_constants_engine line_constants_io PROPERTIES POSITION_INDEPENDENT_CODE ON)
-target_compile_options(line_constants_engine PRIVATE -fno-semantic-interposition)
-target_compile_options(line_constants_io PRIVATE -fno-semantic-interposition)
-
+# A shared object can hold only position-independent code, which the engine
+# and io libraries always are (cmake/line_constants.cmake).
 set(line_constants_python_build_dir ${PROJECT_BINARY_DIR}/python)
 # NO_EXTRAS: no link-time optimisation, whose link-time warnings -Werror
 # would turn into errors, and no stripping.
@@ -82,7 +75,7 @@ pybind11_add_module(line_constants_python MODULE NO_EXTRAS
 set_target_properties(line_constants_python PROPERTIES
   OUTPUT_NAME line_constants
   LIBRARY_OUTPUT_DIRECTORY ${line_constants_python_build_dir})
-target_link_libraries(line_constants_python PRIVATE line_constants_io line_constants_toml fmt::fmt-header-only
+target_link_libraries(line_constants_python PRIVATE line_constants_io line_constants_toml line_constants_fmt
   line_constants_warnings)
 # The type stub beside the module, for type checkers and editors.
 configure_file(src/python/line_constants.pyi ${line_constants_python_build_dir}/line_constants.pyi COPYONLY)

@@ -2,10 +2,9 @@
 
 #include <cmath>
 
-#include <Eigen/LU>
 #include <unsupported/Eigen/MatrixFunctions>
 
-#include "kron_reduction.h"
+#include "linear_algebra.h"
 
 namespace line_constants {
 
@@ -66,11 +65,12 @@ std::optional<PiMatrices> exact_pi(const Eigen::MatrixXcd& z, const Eigen::Matri
     const Eigen::MatrixXcd e_half = m_half.exp();
     const Eigen::MatrixXcd e_whole = e_half * e_half;
     f_whole = e_whole.topRightCorner(n, n) / c;
-    const Eigen::PartialPivLU<Eigen::MatrixXcd> cosh_half(e_half.topLeftCorner(n, n));
-    if (numerically_singular(cosh_half)) {
+    const std::optional<Eigen::MatrixXcd> solved = solve_well_conditioned(
+        Eigen::MatrixXcd(e_half.topLeftCorner(n, n)), Eigen::MatrixXcd(e_half.topRightCorner(n, n) / (c / 2.0)));
+    if (!solved) {
       return std::nullopt;
     }
-    g_half = cosh_half.solve(e_half.topRightCorner(n, n) / (c / 2.0));
+    g_half = *solved;
   }
   PiMatrices pi{symmetric_part(length * f_whole * z), symmetric_part((length / 2.0) * y * g_half)};
   if (!pi.z.allFinite() || !pi.y_each_end.allFinite()) {

@@ -1,8 +1,6 @@
 #include "induced_currents.h"
 
-#include <Eigen/LU>
-
-#include "kron_reduction.h"
+#include "linear_algebra.h"
 
 namespace line_constants {
 
@@ -29,11 +27,11 @@ std::optional<Eigen::VectorXcd> induced_currents(const Eigen::MatrixXcd& z, cons
       driving(r) += z(row, column) * currents(column);
     }
   }
-  const Eigen::PartialPivLU<Eigen::MatrixXcd> lu(z_nn);
-  if (numerically_singular(lu)) {
+  const std::optional<Eigen::VectorXcd> solved = solve_well_conditioned(z_nn, driving);
+  if (!solved) {
     return std::nullopt;
   }
-  const Eigen::VectorXcd induced = -lu.solve(driving);
+  const Eigen::VectorXcd induced = -*solved;
   for (Eigen::Index r = 0; r < n; ++r) {
     result(neutrals[static_cast<std::size_t>(r)]) = induced(r);
   }

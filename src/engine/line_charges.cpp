@@ -1,8 +1,6 @@
 #include "line_charges.h"
 
-#include <Eigen/LU>
-
-#include "kron_reduction.h"
+#include "linear_algebra.h"
 
 namespace line_constants {
 
@@ -11,18 +9,17 @@ std::optional<Eigen::VectorXcd> line_charges(const Eigen::MatrixXd& potential_co
   if (potential_coefficients.rows() == 0) {
     return Eigen::VectorXcd();
   }
-  const Eigen::PartialPivLU<Eigen::MatrixXd> lu(potential_coefficients);
-  if (numerically_singular(lu)) {
-    return std::nullopt;
-  }
   // Real and imaginary parts solved together: P is real.
   Eigen::MatrixXd parts(voltages.size(), 2);
   parts.col(0) = voltages.real();
   parts.col(1) = voltages.imag();
-  const Eigen::MatrixXd solved = lu.solve(parts);
+  const std::optional<Eigen::MatrixXd> solved = solve_well_conditioned(potential_coefficients, parts);
+  if (!solved) {
+    return std::nullopt;
+  }
   Eigen::VectorXcd charges(voltages.size());
-  charges.real() = solved.col(0);
-  charges.imag() = solved.col(1);
+  charges.real() = solved->col(0);
+  charges.imag() = solved->col(1);
   return charges;
 }
 

@@ -11,12 +11,11 @@
 #include <string>
 #include <utility>
 
-#include <Eigen/LU>
-
 #include "cable.h"
 #include "equivalent_conductor.h"
 #include "in_place_matrix.h"
 #include "kron_reduction.h"
+#include "linear_algebra.h"
 #include "physical_constants.h"
 #include "potential_coefficients.h"
 #include "primitive_impedance.h"
@@ -133,16 +132,15 @@ std::variant<SquareMatrix<double, MaxSize>, LineError> shunt_capacitance(
                       wire_list(wires, std::vector<int>(overhead_order.data(), overhead_order.data() + overhead),
                                 static_cast<std::size_t>(overhead_phases), static_cast<std::size_t>(overhead)));
     }
-    const Eigen::PartialPivLU<RealMatrix> p_lu(*p_phase);
-    if (numerically_singular(p_lu)) {
+    const std::optional<RealMatrix> overhead_capacitance = inverse_well_conditioned(*p_phase);
+    if (!overhead_capacitance) {
       return singular("the potential coefficient matrix",
                       wire_list(wires, std::vector<int>(overhead_order.data(), overhead_order.data() + overhead), 0,
                                 static_cast<std::size_t>(overhead_phases)));
     }
-    const RealMatrix overhead_capacitance = p_lu.inverse();
     for (Eigen::Index a = 0; a < overhead_phases; ++a) {
       for (Eigen::Index b = 0; b < overhead_phases; ++b) {
-        capacitance(overhead_rows(a), overhead_rows(b)) = overhead_capacitance(a, b);
+        capacitance(overhead_rows(a), overhead_rows(b)) = (*overhead_capacitance)(a, b);
       }
     }
   }

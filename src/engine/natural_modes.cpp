@@ -6,8 +6,8 @@
 #include <vector>
 
 #include <Eigen/Eigenvalues>
-#include <Eigen/LU>
 
+#include "linear_algebra.h"
 #include "propagation.h"
 
 namespace line_constants {
@@ -45,7 +45,7 @@ NaturalModes natural_modes(const Eigen::MatrixXcd& zy) {
   // cond(T) = |T|_F |T^-1|_F from the inverse itself, which the exact pi
   // needs anyway (cheaper than an estimate's extra solves). An inverse that
   // is not finite is an infinite condition number.
-  modes.voltage_modes_inverse = modes.voltage_modes.partialPivLu().inverse();
+  modes.voltage_modes_inverse = inverse(modes.voltage_modes);
   const double condition = modes.voltage_modes.norm() * modes.voltage_modes_inverse.norm();
   modes.condition_number = std::isfinite(condition) ? condition : HUGE_VAL;
   return modes;

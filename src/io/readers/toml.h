@@ -2,7 +2,9 @@
 // this header alone, so that each of its inline functions has one
 // definition in every program and module.
 //
-// - Header-only (TOML_HEADER_ONLY): every target compiles it itself.
+// - Compiled once (TOML_HEADER_ONLY 0): every file that reads TOML sees
+//   toml++'s declarations, and toml_implementation.cpp, which defines
+//   TOML_IMPLEMENTATION before it includes this header, holds the parser.
 // - Errors as values (TOML_EXCEPTIONS=0): a parse returns a result.
 // - Floats read with std::from_chars (TOML_FLOAT_CHARCONV), which g++ 12 and
 //   clang++ 14's library have and toml++ assumes they lack: correctly
@@ -12,7 +14,7 @@
 #ifndef LINE_CONSTANTS_IO_TOML_H
 #define LINE_CONSTANTS_IO_TOML_H
 
-#define TOML_HEADER_ONLY 1
+#define TOML_HEADER_ONLY 0
 #define TOML_EXCEPTIONS 0
 #ifdef __EMSCRIPTEN__
 #define TOML_FLOAT_CHARCONV 0
