@@ -36,10 +36,12 @@ set(line_constants_engine_sources
   src/engine/line_charges.cpp
   src/engine/line_constants.cpp
   src/engine/line_model.cpp
-  src/engine/linear_algebra.cpp
+  src/engine/linear_algebra_complex.cpp
+  src/engine/linear_algebra_real.cpp
   src/engine/magnetic_field.cpp
   src/engine/natural_modes.cpp
   src/engine/operating_point.cpp
+  src/engine/portable_math.cpp
   src/engine/potential_coefficients.cpp
   src/engine/primitive_impedance.cpp
   src/engine/propagation.cpp

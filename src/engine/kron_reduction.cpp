@@ -13,8 +13,8 @@ std::optional<Matrix> kron_reduce(const Matrix& m, Eigen::Index kept) {
   if (eliminated == 0) {
     return m;
   }
-  const std::optional<Matrix> solved =
-      solve_well_conditioned(Matrix(m.bottomRightCorner(eliminated, eliminated)), Matrix(m.bottomLeftCorner(eliminated, kept)));
+  const std::optional<Matrix> solved = solve_well_conditioned(Matrix(m.bottomRightCorner(eliminated, eliminated)),
+                                                              Matrix(m.bottomLeftCorner(eliminated, kept)));
   if (!solved) {
     return std::nullopt;
   }

@@ -2,10 +2,10 @@
 // factorisation with partial pivoting (Golub and Van Loan, Matrix
 // Computations, 4th ed., sec. 3.4), with the reciprocal of its 1-norm
 // condition number estimated from the factors (Hager's method, ibid. sec.
-// 3.5.4). Declared here and compiled once, in linear_algebra.cpp, for every
-// matrix the engine solves with: the real and complex matrices held in place
-// (in_place_matrix.h) and Eigen's dynamic ones. Another type is a link error,
-// to be added there.
+// 3.5.4). Declared here and compiled once, in linear_algebra_real.cpp and
+// linear_algebra_complex.cpp, for every matrix the engine solves with: the
+// real and complex matrices held in place (in_place_matrix.h) and Eigen's
+// dynamic ones. Another type is a link error, to be added there.
 #ifndef LINE_CONSTANTS_ENGINE_LINEAR_ALGEBRA_H
 #define LINE_CONSTANTS_ENGINE_LINEAR_ALGEBRA_H
 

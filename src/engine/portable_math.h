@@ -12,15 +12,15 @@
 //                  (the other signs by symmetry);
 //   hypot(a, b)  = p sqrt(1 + (q / p)^2), p = max(|a|, |b|), q = min(|a|, |b|).
 // Source: Eigen 3.4, MathFunctionsImpl.h (complex_sqrt, positive_real_hypot).
+// Defined in portable_math.cpp, so that a file that takes a root includes
+// <complex> alone, not Eigen.
 
 #include <complex>
 
-#include <Eigen/Core>
-
 namespace line_constants::portable {
 
-inline std::complex<double> sqrt(std::complex<double> z) { return Eigen::numext::sqrt(z); }
+std::complex<double> sqrt(std::complex<double> z);
 
-inline double hypot(double a, double b) { return Eigen::numext::hypot(a, b); }
+double hypot(double a, double b);
 
 }  // namespace line_constants::portable
