@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -440,6 +441,11 @@ int run(const Options& options) {
   for (const std::string& warning : warnings.messages()) {
     print_error("warning: " + warning);
   }
+  if (options.format == "pandapower") {
+    for (const std::string& warning : pandapower_warnings(std::get<0>(reports))) {
+      print_error("warning: " + warning);
+    }
+  }
   if (!options.svg.empty()) {
     const LineReport& drawn = std::get<0>(reports).front();
     return write_output(options, std::get<std::string>(output),
@@ -591,6 +597,23 @@ int parse_and_run(const std::vector<std::string>& args) {
     std::fprintf(stderr, "line-constants: --svg needs a path, not an empty one\n");
     return kBadInput;
   }
+  if (app.get_option("--line")->count() > 0 && options.line.empty()) {
+    std::fprintf(stderr, "line-constants: --line needs the name of one of the script's lines, not an empty one\n");
+    return kBadInput;
+  }
+  if (!options.svg.empty()) {
+    const std::string text_output = options.output == "-" ? std::string() : options.output;
+    if (same_output_file({options.svg, text_output})) {
+      print_error(text_output.empty()
+                      ? fmt::format("--svg {} is the file standard output goes to, and the report would overwrite the "
+                                    "drawing: give the drawing a file of its own",
+                                    options.svg)
+                      : fmt::format("--svg {} and -o {} are one file, and one output would overwrite the other: give "
+                                    "each output a file of its own",
+                                    options.svg, options.output));
+      return kBadInput;
+    }
+  }
   if (options.conductors && !options.files.empty()) {
     std::fprintf(stderr, "line-constants: --conductors lists the libraries and reads no FILE: give one or the other\n");
     return kBadInput;
@@ -622,11 +645,38 @@ int parse_and_run(const std::vector<std::string>& args) {
 
 }  // namespace
 
+namespace {
+
+// Memory held back for a run that runs out: an allocation that fails gives
+// it back before the failure is thrown, so that what unwinds then (the
+// destructors that allocate, as a JSON document's does, and the message)
+// finds memory rather than ending the process with std::terminate.
+constexpr std::size_t kUnwindingReserve = std::size_t{16} << 20;
+char* unwinding_reserve = nullptr;
+
+void give_back_reserve_and_fail() {
+  delete[] unwinding_reserve;
+  unwinding_reserve = nullptr;
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
 int run_command_line(const std::vector<std::string>& args) {
   // What can still be thrown is the machine running out of memory: the run
   // ends with nothing written.
+  if (unwinding_reserve == nullptr) {
+    unwinding_reserve = new (std::nothrow) char[kUnwindingReserve];
+  }
+  const std::new_handler previous = std::set_new_handler(give_back_reserve_and_fail);
+  struct RestoreHandler {
+    std::new_handler handler;
+    ~RestoreHandler() { std::set_new_handler(handler); }
+  } restore{previous};
   try {
     return parse_and_run(args);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "line-constants: cannot complete the run: out of memory (nothing was written)\n");
   } catch (const std::exception& error) {
     std::fprintf(stderr, "line-constants: cannot complete the run: %s\n", error.what());
   } catch (...) {

@@ -1,5 +1,8 @@
 #include "evaluation.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
 #include <utility>
 
 #include <fmt/format.h>
@@ -10,10 +13,33 @@
 
 namespace line_constants {
 
+namespace {
+
+// The keys an error may ask for that an OpenDSS script has no property for:
+// a line's voltage (the fields' operating point) and what a conductor's
+// temperature correction and rating read.
+constexpr std::string_view kKeysNoScriptGives[] = {
+    "fields",     "resistance_temperature", "temperature_coefficient", "material", "resistances",
+    "emissivity", "absorptivity",           "outer_strand_diameter"};
+
+}  // namespace
+
 std::string evaluation_error_text(const EvaluationError& error) {
-  return is_opendss_script_name(error.file)
-             ? fmt::format("{}: {}: {}", error.file, error.description.name, error.error.message)
-             : fmt::format("{}: {}", error.file, error.error.message);
+  if (!is_opendss_script_name(error.file)) {
+    return fmt::format("{}: {}", error.file, error.error.message);
+  }
+  const bool script_cannot_give = std::find(std::begin(kKeysNoScriptGives), std::end(kKeysNoScriptGives),
+                                            error.error.key) != std::end(kKeysNoScriptGives);
+  const std::string advice = !script_cannot_give ? std::string()
+                             : error.error.key == "fields"
+                                 ? std::string(
+                                       " (an OpenDSS script gives no voltage or current: describe the line in "
+                                       "a line file (TOML) to compute its fields)")
+                                 : fmt::format(
+                                       " (an OpenDSS script has no property for `{}`: describe the line in a "
+                                       "line file (TOML), which can give it)",
+                                       error.error.key);
+  return fmt::format("{}: {}: {}{}", error.file, error.description.name, error.error.message, advice);
 }
 
 LineDescription evaluated_description(LineDescription line, const Evaluation& evaluation) {

@@ -5,6 +5,8 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
@@ -27,6 +29,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -1641,4 +1644,366 @@ TEST(LineConstantsRating, WithoutRatingNothingChangesAndBadWeatherIsPlaced) {
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(bad.out, "");
   EXPECT_NE(bad.err.find("-:3:14: wind_speed must be zero or more"), std::string::npos) << bad.err;
+}
+
+// --- What the outputs say of their quantities, and the exports of a rating --
+
+namespace {
+
+// A flat 230 kV line of three phases of `conductor`, with `extra` (keys,
+// tables) before its wires.
+std::string flat_line(const std::string& conductor, const std::string& extra = "") {
+  std::string file = "units = \"us\"\nvoltage = 230\n" + extra;
+  for (const auto& [phase, x] : {std::pair{"a", "-22"}, std::pair{"b", "0"}, std::pair{"c", "22"}}) {
+    file +=
+        std::string("[[wires]]\nphase = \"") + phase + "\"\nconductor = \"" + conductor + "\"\nx = " + x + "\ny = 50\n";
+  }
+  return file;
+}
+
+double normamps_of(const std::string& script) {
+  const std::size_t at = script.find("normamps=");
+  return at == std::string::npos ? -1.0 : std::stod(script.substr(at + 9));
+}
+
+}  // namespace
+
+// A run that computes a rating exports it, in place of the conductor's
+// catalogue ampacity (Drake's 907 A), also for a conductor of the file's own
+// taken from the library; a run without one exports the catalogue's.
+TEST(LineConstantsRating, ExportsCarryTheRatingTheRunComputes) {
+  const std::string rating = "[rating]\nmax_temperature = 100\nambient = 40\nwind_speed = 2\n";
+  const std::string own = "[conductors.Mine]\nfrom = \"Drake\"\n";
+  const struct {
+    const char* name;
+    std::string file;
+    std::vector<std::string> options;
+  } cases[] = {
+      {"library conductor, [rating]", flat_line("Drake", rating), {}},
+      {"own conductor from the library, [rating]", flat_line("Mine", rating + own), {}},
+      {"--ampacity", flat_line("Drake"), {"--ampacity", "100"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto with = [&](std::vector<std::string> args) {
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      args.push_back("-");
+      return run(args, {c.file});
+    };
+    const ProgramRun json = with({"--format", "json"});
+    ASSERT_EQ(json.status, 0) << json;
+    const double computed = nlohmann::json::parse(json.out)["rating"][0]["ampacity"];
+    ASSERT_GT(std::abs(computed - 907.0), 1.0);
+    const ProgramRun opendss = with({"--format", "opendss"});
+    ASSERT_EQ(opendss.status, 0) << opendss;
+    EXPECT_NEAR(normamps_of(opendss.out), computed, 1e-9);
+    EXPECT_NE(opendss.out.find("\n! normamps: the ampacity this run computed (ieee738 at 100 C), not the "
+                               "conductors' tabulated one\nNew LineCode."),
+              std::string::npos)
+        << opendss.out;
+    const ProgramRun pandapower = with({"--format", "pandapower"});
+    ASSERT_EQ(pandapower.status, 0) << pandapower;
+    EXPECT_NEAR(nlohmann::json::parse(pandapower.out).begin().value()["max_i_ka"].get<double>(), computed / 1000.0,
+                1e-12);
+  }
+  // No rating computed: the catalogue's figure, and no comment.
+  const ProgramRun opendss = run({"--format", "opendss", "-"}, {flat_line("Drake")});
+  ASSERT_EQ(opendss.status, 0) << opendss;
+  EXPECT_EQ(normamps_of(opendss.out), 907.0);
+  EXPECT_EQ(opendss.out.find("! normamps"), std::string::npos);
+  const ProgramRun pandapower = run({"--format", "pandapower", "-"}, {flat_line("Drake")});
+  EXPECT_EQ(nlohmann::json::parse(pandapower.out).begin().value()["max_i_ka"], 0.907);
+}
+
+// A line type is one circuit: the zero-sequence mutual impedance between
+// the circuits of a double circuit is lost, and the run says so, with the
+// value the whole line's Z012 gives.
+TEST(LineConstantsExchange, PandapowerWarnsOfTheZeroSequenceMutualItLeavesOut) {
+  const ScratchDirectory directory;
+  const std::string file = (directory / "double-circuit.toml").string();
+  {
+    std::ofstream text(file);
+    text << "units = \"si\"\n";
+    for (const auto& [circuit, x] : {std::pair{"1", -6}, std::pair{"2", 6}}) {
+      for (const auto& [phase, y] : {std::pair{"a", 30}, std::pair{"b", 24}, std::pair{"c", 18}}) {
+        text << "[[wires]]\ncircuit = \"" << circuit << "\"\nphase = \"" << phase
+             << "\"\nconductor = \"Drake\"\nx = " << x << "\ny = " << y << "\n";
+      }
+    }
+  }
+  const ProgramRun json = run({"--format", "json", file});
+  ASSERT_EQ(json.status, 0) << json;
+  const auto document = nlohmann::json::parse(json.out);
+  const auto& mutual = document["z012_line"][0][3];
+  const double per_km = document["units"]["length"] == "mile" ? 1.0 / 1.609344 : 1.0;
+  const ProgramRun pandapower = run({"--format", "pandapower", file});
+  ASSERT_EQ(pandapower.status, 0) << pandapower;
+  const std::regex warning(
+      "line-constants: warning: [^\n]*double-circuit.toml: pandapower's line types cannot carry the zero-sequence "
+      "mutual impedance between circuits 1 and 2 \\(R0M ([-0-9.e+]+), X0M ([-0-9.e+]+) ohm/km\\)[^\n]*\n");
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(pandapower.err, found, warning)) << pandapower.err;
+  EXPECT_NEAR(std::stod(found[1]), mutual[0].get<double>() * per_km, 1e-5 * std::abs(mutual[0].get<double>()));
+  EXPECT_NEAR(std::stod(found[2]), mutual[1].get<double>() * per_km, 1e-5 * std::abs(mutual[1].get<double>()));
+  // The other formats carry the coupling, and say nothing of it.
+  const ProgramRun opendss = run({"--format", "opendss", file});
+  EXPECT_EQ(opendss.err.find("zero-sequence mutual"), std::string::npos) << opendss.err;
+  // One circuit: nothing lost, nothing said.
+  const ProgramRun single = run({"--format", "pandapower", example("ieee13-601.toml")});
+  EXPECT_EQ(single.err, "");
+}
+
+// "E max" is never above "E rms": the outputs say what each is, and the
+// rating's table what each column is per.
+TEST(LineConstantsProgram, TheOutputsNameTheirQuantitiesAndUnits) {
+  const ProgramRun fields = run({example("fields-500kv.toml")});
+  ASSERT_EQ(fields.status, 0) << fields;
+  EXPECT_NE(fields.out.find("Fields at ground level, 3.2808 ft above ground (E in kV/m, B in mG)\nrms: the resultant "
+                            "field, sqrt(|Fx|^2 + |Fy|^2); max: the semi-major axis of the field's ellipse"),
+            std::string::npos)
+      << fields.out;
+  EXPECT_NE(fields.out.find("never above the resultant"), std::string::npos);
+
+  const std::string file = flat_line("Drake", "[rating]\nmax_temperature = 100\n");
+  const ProgramRun text = run({"-"}, {file});
+  ASSERT_EQ(text.status, 0) << text;
+  EXPECT_NE(text.out.find("ampacity A"), std::string::npos);
+  EXPECT_NE(text.out.find("\nampacity: A per phase (a bundle's sub-conductors together); convection, radiation and "
+                          "solar heat (W/m) and R (AC, ohm/km): of one sub-conductor, at Tmax\n"),
+            std::string::npos)
+      << text.out;
+  const ProgramRun json = run({"--format", "json", "-"}, {file});
+  const auto units = nlohmann::json::parse(json.out)["units"];
+  EXPECT_EQ(units["rating_current"], "A");
+  EXPECT_EQ(units["rating_temperature"], "C");
+  EXPECT_EQ(units["rating_heat"], "W/m");
+  EXPECT_EQ(units["rating_resistance"], "ohm/m");
+  // Without a rating, the units are as they were.
+  EXPECT_FALSE(nlohmann::json::parse(run({"--format", "json", "-"}, {flat_line("Drake")}).out)["units"].contains(
+      "rating_current"));
+}
+
+// The profiles under the cross-section are on its horizontal scale: each
+// position right under its place in the section (wires at x = -10, 0, 10 m;
+// the profile from -40 to 40 m, edges at -30 and 30 m).
+TEST(LineConstantsFields, TheDrawnProfilesAreOnTheCrossSectionsScale) {
+  const std::string file =
+      "units = \"si\"\nvoltage = 230\n[fields]\nfrom = -40.0\nto = 40.0\nstep = 1.0\nedges = [-30.0, 30.0]\n"
+      "[conductors.c]\nresistance = 0.1\ngmr = 10.0\ndiameter = 25.0\n"
+      "[[wires]]\nphase = \"a\"\nconductor = \"c\"\nx = -10.0\ny = 15.0\n"
+      "[[wires]]\nphase = \"b\"\nconductor = \"c\"\nx = 0.0\ny = 15.0\n"
+      "[[wires]]\nphase = \"c\"\nconductor = \"c\"\nx = 10.0\ny = 15.0\n";
+  const ScratchDirectory directory;
+  const fs::path drawing = directory / "fields.svg";
+  ASSERT_EQ(run({"--svg", drawing.string(), "-o", (directory / "out.txt").string(), "-"}, {file}).status, 0);
+  const std::string svg = contents(drawing);
+  const auto numbers = [&](const std::regex& pattern) {
+    std::vector<double> found;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), pattern); it != std::sregex_iterator(); ++it) {
+      found.push_back(std::stod((*it)[1]));
+    }
+    return found;
+  };
+  const std::vector<double> wires =
+      numbers(std::regex("<circle cx=\"([-0-9.]+)\" cy=\"[-0-9.]+\" r=\"[0-9.]+\" "
+                         "fill=\"#1f4e9a\"/>"));
+  ASSERT_EQ(wires.size(), 3U);
+  const double per_metre = (wires[2] - wires[0]) / 20.0;
+  const double at_zero = wires[1];
+  ASSERT_GT(per_metre, 0.0);
+  const auto column = [&](double x) { return at_zero + per_metre * x; };
+  // The edges, across both plots.
+  const std::vector<double> edges = numbers(std::regex("<line class=\"edge\" x1=\"([-0-9.]+)\""));
+  ASSERT_EQ(edges.size(), 4U);
+  for (std::size_t k = 0; k < edges.size(); ++k) {
+    EXPECT_NEAR(edges[k], column(k % 2 == 0 ? -30.0 : 30.0), 0.02) << k;
+  }
+  // Each profile's curves run from the first point to the last.
+  const std::vector<double> starts = numbers(std::regex("<path d=\"M([-0-9.]+) "));
+  ASSERT_EQ(starts.size(), 4U);
+  for (const double start : starts) {
+    EXPECT_NEAR(start, column(-40.0), 0.02);
+  }
+  const std::vector<double> ends = numbers(std::regex("L([-0-9.]+) [-0-9.]+\" fill=\"none\""));
+  ASSERT_EQ(ends.size(), 4U);
+  for (const double end : ends) {
+    EXPECT_NEAR(end, column(40.0), 0.02);
+  }
+}
+
+// --- Outputs that are one file, and replacing them all or none ---------------
+
+// Two outputs that are one file would overwrite each other: refused as a
+// usage error, nothing written; devices may take both.
+TEST(LineConstantsOutputs, TwoOutputsThatAreOneFileAreRefused) {
+  const ScratchDirectory directory;
+  const std::string file = example("ieee13-601.toml");
+  const fs::path existing = directory / "existing.txt";
+  std::ofstream(existing) << "previous\n";
+  fs::create_symlink(existing, directory / "link.txt");
+  fs::create_hard_link(existing, directory / "hard.txt");
+  const struct {
+    const char* name;
+    std::string svg;
+    std::string output;
+  } cases[] = {
+      {"one new path twice", (directory / "new.txt").string(), (directory / "new.txt").string()},
+      {"one new path by two spellings", (directory / "new.txt").string(), (directory / "." / "new.txt").string()},
+      {"one existing file twice", existing.string(), existing.string()},
+      {"a symbolic link to the other", (directory / "link.txt").string(), existing.string()},
+      {"a hard link to the other", existing.string(), (directory / "hard.txt").string()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramRun result = run({"--svg", c.svg, "-o", c.output, file});
+    EXPECT_EQ(result.status, 2) << result;
+    EXPECT_EQ(result.err.rfind("line-constants: --svg " + c.svg + " and -o " + c.output + " are one file", 0), 0U)
+        << result.err;
+    EXPECT_EQ(contents(existing), "previous\n");
+    EXPECT_FALSE(fs::exists(directory / "new.txt"));
+  }
+  EXPECT_EQ(directory.entries(), (std::vector<std::string>{"existing.txt", "hard.txt", "link.txt"}));
+  // Standard output redirected to the drawing's file.
+  RunSetup to_file;
+  to_file.output = StandardOutput::File;
+  to_file.output_file = existing.string();
+  const ProgramRun redirected = run({"--svg", existing.string(), file}, to_file);
+  EXPECT_EQ(redirected.status, 2) << redirected;
+  EXPECT_NE(redirected.err.find("is the file standard output goes to"), std::string::npos) << redirected.err;
+  // A device is no file to lose.
+  const ProgramRun devices = run({"--svg", "/dev/null", "-o", "/dev/null", file});
+  EXPECT_EQ(devices.status, 0) << devices;
+}
+
+// Every file is checked before the first is renamed into place: a report
+// that cannot be replaced (an immutable file) leaves the drawing as it was
+// too, and no temporary file.
+TEST(LineConstantsOutputs, ADrawingIsNotReplacedWhenTheReportCannotBe) {
+  const ScratchDirectory directory;
+  std::ofstream(directory / "line.svg") << "previous drawing";
+  std::ofstream(directory / "report.txt") << "previous report";
+  const auto set_immutable = [&](bool on) {
+    const int fd = open((directory / "report.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    bool done = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0) {
+      close(fd);
+    }
+    return done;
+  };
+  if (!set_immutable(true)) {
+    GTEST_SKIP() << "cannot make a file immutable here (needs CAP_LINUX_IMMUTABLE and a file system that has it)";
+  }
+  const ProgramRun result = run({"--svg", (directory / "line.svg").string(), "-o", (directory / "report.txt").string(),
+                                 example("ieee13-601.toml")});
+  set_immutable(false);
+  EXPECT_EQ(result.status, 1) << result;
+  EXPECT_EQ(result.err, "line-constants: cannot replace " + (directory / "report.txt").string() +
+                            " (it is immutable or append-only): " + std::strerror(EPERM) + "\n");
+  EXPECT_EQ(contents(directory / "line.svg"), "previous drawing");
+  EXPECT_EQ(contents(directory / "report.txt"), "previous report");
+  EXPECT_EQ(directory.entries(), (std::vector<std::string>{"line.svg", "report.txt"}));
+}
+
+// Every signal that ends a run, which may be sent to it or which it may
+// raise (SIGXFSZ), removes the temporary file first.
+TEST(LineConstantsInterruption, EverySignalThatEndsTheRunRemovesTheTemporary) {
+  if (!tracing_permitted()) {
+    GTEST_SKIP() << "this process may not trace its children (ptrace), which places the signal";
+  }
+  for (const int signal_number : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXFSZ}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    const ScratchDirectory directory;
+    std::ofstream(directory / "result.txt") << "previous result\n";
+    std::vector<std::string> entries_then;
+    const ProgramRun result = run_interrupted(directory, Point::TemporaryWritten, signal_number, entries_then, [] {
+      const rlimit no_core{0, 0};  // SIGQUIT and SIGXFSZ would dump one
+      setrlimit(RLIMIT_CORE, &no_core);
+      trace_me();
+    });
+    EXPECT_EQ(entries_then.size(), 2U);
+    EXPECT_EQ(result.signal, signal_number) << result;
+    EXPECT_EQ(contents(directory / "result.txt"), "previous result\n");
+    EXPECT_EQ(directory.entries(), std::vector<std::string>{"result.txt"});
+  }
+}
+
+// So many lines of configuration 601 that their JSON document (or CSV,
+// about 50 MB either) does not fit in the address space the run is given.
+constexpr std::size_t kLinesBeyondTheMemory = 2000;
+
+// In the child: at most `megabytes` MiB of address space.
+template <rlim_t megabytes>
+void limit_memory() {
+  const rlimit memory{megabytes << 20, megabytes << 20};
+  setrlimit(RLIMIT_AS, &memory);
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// A JSON output too large for the memory the run may have ends as a CSV's
+// does: status 1 and a message, nothing written; not an abort while the
+// document is unwound.
+TEST(LineConstantsOutputs, RunningOutOfMemoryIsStatusOne) {
+  if (kSanitized) {
+    GTEST_SKIP() << "a sanitizer's run reserves more address space than the limit gives";
+  }
+  std::vector<std::string> args = {"--format", "json"};
+  args.insert(args.end(), kLinesBeyondTheMemory, example("ieee13-601.toml"));
+  // Where memory runs out differs with the limit: two of them.
+  const struct {
+    const char* format;
+    void (*in_child)();
+  } cases[] = {
+      {"json", limit_memory<32>},
+      {"json", limit_memory<40>},
+      {"csv", limit_memory<32>},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    args[1] = c.format;
+    RunSetup limited;
+    limited.in_child = c.in_child;
+    const ScratchDirectory directory;
+    std::ofstream(directory / "out") << "previous";
+    std::vector<std::string> with_output = {"-o", (directory / "out").string()};
+    with_output.insert(with_output.end(), args.begin(), args.end());
+    const ProgramRun result = run(with_output, limited);
+    EXPECT_EQ(result.signal, 0) << result;
+    EXPECT_EQ(result.status, 1) << result;
+    EXPECT_EQ(result.err, "line-constants: cannot complete the run: out of memory (nothing was written)\n");
+    EXPECT_EQ(contents(directory / "out"), "previous");
+    EXPECT_EQ(directory.entries(), std::vector<std::string>{"out"});
+  }
+}
+
+TEST(LineConstantsProgram, OptionsThatAScriptCannotAnswerSaySo) {
+  // --line '' is refused as -o '' is, rather than running every line.
+  const ProgramRun empty = run({"--line", "", example("ieee13-geometry.dss")});
+  EXPECT_EQ(empty.status, 2) << empty;
+  EXPECT_EQ(empty.out, "");
+  EXPECT_EQ(empty.err, "line-constants: --line needs the name of one of the script's lines, not an empty one\n");
+  // A script gives no voltage, nor what a conductor's rating needs: the
+  // message says where they can be given.
+  const ProgramRun fields = run({"--fields", "--line", "601", example("ieee13-geometry.dss")});
+  EXPECT_EQ(fields.status, 2) << fields;
+  EXPECT_NE(fields.err.find("(an OpenDSS script gives no voltage or current: describe the line in a line file "
+                            "(TOML) to compute its fields)"),
+            std::string::npos)
+      << fields.err;
+  const ProgramRun ampacity = run({"--ampacity", "75", "--line", "601", example("ieee13-geometry.dss")});
+  EXPECT_EQ(ampacity.status, 2) << ampacity;
+  EXPECT_NE(ampacity.err.find("an OpenDSS script has no property for `"), std::string::npos) << ampacity.err;
 }

@@ -90,13 +90,17 @@ LineDescription with_computed_ampacity(const LineReport& report) {
   LineDescription line = report.description;
   if (report.rating) {
     for (const ConductorRating& rating : *report.rating) {
-      std::optional<double>& ampacity = line.conductors[static_cast<std::size_t>(rating.index)].ampacity;
-      if (!ampacity && rating.ampacity > 0.0) {
-        ampacity = rating.ampacity / rating.bundle_count;
+      if (rating.ampacity > 0.0) {
+        line.conductors[static_cast<std::size_t>(rating.index)].ampacity = rating.ampacity / rating.bundle_count;
       }
     }
   }
   return line;
+}
+
+bool exports_computed_ampacity(const LineReport& report) {
+  return report.rating && std::any_of(report.rating->begin(), report.rating->end(),
+                                      [](const ConductorRating& rating) { return rating.ampacity > 0.0; });
 }
 
 }  // namespace line_constants

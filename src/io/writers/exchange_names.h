@@ -42,10 +42,16 @@ std::string circuit_exchange_name(const std::string& id, const LineConstants& co
 // wire whose `circuit` is not `only_circuit` is skipped, unless that is empty.
 std::optional<double> phase_ampacity(const LineDescription& line, const std::string& only_circuit = {});
 
-// The report's description with every phase conductor that has no
-// `ampacity` of its own given the one its rating computed, if any (and
-// above zero: the sun alone may heat a conductor to its highest temperature).
+// The report's description with every phase conductor that the run rated
+// given the ampacity its rating computed, in place of the one it carries
+// (its own or its library's): a run that computes a rating exports it. A
+// computed ampacity of zero (the sun alone heats the conductor to its
+// highest temperature) leaves the conductor's own.
 LineDescription with_computed_ampacity(const LineReport& report);
+
+// Whether the exports of `report` carry a computed ampacity (its rating
+// gave one above zero): what the OpenDSS comment says.
+bool exports_computed_ampacity(const LineReport& report);
 
 }  // namespace line_constants
 

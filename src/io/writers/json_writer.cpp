@@ -128,6 +128,13 @@ Json report_object(const LineReport& report) {
     object["units"]["electric_field"] = std::string(kElectricFieldUnitName);
     object["units"]["magnetic_field"] = std::string(magnetic_field_unit_name(line.units));
   }
+  if (report.rating) {
+    // A rating's quantities are in SI whatever the file's units.
+    object["units"]["rating_current"] = "A";
+    object["units"]["rating_temperature"] = "C";
+    object["units"]["rating_heat"] = "W/m";
+    object["units"]["rating_resistance"] = "ohm/m";
+  }
   object["frequency"] = line.frequency;
   object["earth_resistivity"] = line.earth_resistivity;
   object["earth_model"] = std::string(earth_model_name(line.earth_model));

@@ -41,6 +41,13 @@ std::variant<std::string, FormatError> write_opendss(const std::vector<LineRepor
     fmt::format_to(std::back_inserter(out), "! {}: {}{}earth model {}, {} Hz, {} ohm-m\n", one_line(report.file),
                    one_line(line.name), line.name.empty() ? "" : ", ", earth_model_name(line.earth_model),
                    line.frequency, line.earth_resistivity);
+    const auto amperes = phase_ampacity(line);
+    if (amperes && exports_computed_ampacity(report)) {
+      const ConductorRating& rating = report.rating->front();
+      fmt::format_to(std::back_inserter(out),
+                     "! normamps: the ampacity this run computed ({} at {} C), not the conductors' tabulated one\n",
+                     rating_method_name(rating.method), rating.max_temperature);
+    }
     // C = B / omega: uS per length unit to nF per length unit.
     const double nanofarad_per_microsiemens = 1e3 / (2.0 * kPi * line.frequency);
     fmt::format_to(std::back_inserter(out), "New LineCode.{} nphases={} basefreq={} units={}", exchange_id(report),
@@ -49,7 +56,7 @@ std::variant<std::string, FormatError> write_opendss(const std::vector<LineRepor
                    lower_triangle(constants.z_phase, [](Complex z) { return z.real(); }),
                    lower_triangle(constants.z_phase, [](Complex z) { return z.imag(); }),
                    lower_triangle(constants.y_phase, [&](Complex y) { return y.imag() * nanofarad_per_microsiemens; }));
-    if (const auto amperes = phase_ampacity(line)) {
+    if (amperes) {
       fmt::format_to(std::back_inserter(out), " normamps={}", *amperes);
     }
     out += "\n";

@@ -16,8 +16,12 @@
 #else
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/fs.h>
+#endif
 #endif
 
 namespace line_constants {
@@ -327,14 +331,17 @@ std::string temporary_name(const std::string& path) {
   return temporary;
 }
 
-// An interrupt while the files are written removes them before the run
-// ends. A signal the run was started with ignored (SIGHUP under nohup,
+// A signal that ends the run while the files are written removes them
+// first. A signal the run was started with ignored (SIGHUP under nohup,
 // SIGINT in a background job) stays ignored: handling it would make it end
 // the run. The signals handled, to be held while a file is created.
 sigset_t handle_interrupts() {
   sigset_t interrupts;
   sigemptyset(&interrupts);
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+  // Every signal whose default action ends the run and that a program may
+  // be sent, or raise itself (SIGXFSZ, a file beyond the size limit).
+  for (const int signal_number :
+       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXFSZ}) {
     struct sigaction current {};
     if (::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
       continue;
@@ -416,6 +423,61 @@ std::optional<std::string> write_directly(const OutputTarget& target) {
   return target.path.empty() && put_error == EPIPE ? std::string() : system_error("error writing " + name);
 }
 
+// Whether two paths lie on the same mount (a file bind-mounted over
+// another is on a mount of its own, though of the same file system); true
+// where the system cannot say.
+bool same_mount(const std::string& first, const std::string& second) {
+#ifdef STATX_MNT_ID
+  struct statx one {};
+  struct statx other {};
+  if (::statx(AT_FDCWD, first.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &one) == 0 &&
+      ::statx(AT_FDCWD, second.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &other) == 0 &&
+      (one.stx_mask & other.stx_mask & STATX_MNT_ID) != 0) {
+    return one.stx_mnt_id == other.stx_mnt_id;
+  }
+#endif
+  return true;
+}
+
+// Why the temporary file of `target` could not be renamed over its file,
+// found before any file is renamed: the file is another file system's
+// mount point, immutable or append-only, or in a sticky directory and
+// neither the run's nor the directory's. Nothing when it can (or when the
+// file does not exist).
+std::optional<std::string> replace_problem(const OutputTarget& target) {
+  struct stat file {};
+  struct stat temporary {};
+  if (::lstat(target.path.c_str(), &file) != 0 || ::stat(target.temporary.c_str(), &temporary) != 0) {
+    return std::nullopt;
+  }
+  if (file.st_dev != temporary.st_dev || !same_mount(target.path, target.temporary)) {
+    errno = EBUSY;
+    return system_error("cannot replace " + target.path + " (a file system is mounted on it)");
+  }
+#ifdef FS_IOC_GETFLAGS
+  if (S_ISREG(file.st_mode)) {
+    const int fd = ::open(target.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int flags = 0;
+    const bool got = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (fd >= 0) {
+      ::close(fd);
+    }
+    if (got && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0) {
+      errno = EPERM;
+      return system_error("cannot replace " + target.path + " (it is immutable or append-only)");
+    }
+  }
+#endif
+  struct stat directory {};
+  const uid_t user = ::geteuid();
+  if (::stat(directory_of(target.path).c_str(), &directory) == 0 && (directory.st_mode & S_ISVTX) != 0 && user != 0 &&
+      user != file.st_uid && user != directory.st_uid) {
+    errno = EPERM;
+    return system_error("cannot replace " + target.path + " (another user's file in a sticky directory)");
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> write_standard_output(std::string_view text) {
@@ -480,6 +542,16 @@ std::optional<std::string> OutputSink::commit() {
       return error;
     }
   }
+  // Every rename checked before the first: one that would fail replaces no file.
+  for (const OutputTarget& target : targets_) {
+    if (!target.staged) {
+      continue;
+    }
+    if (auto error = replace_problem(target)) {
+      abandon();
+      return error;
+    }
+  }
   // Last, each temporary file renamed over its file; the renames reach the
   // disk with their directories.
   for (OutputTarget& target : targets_) {
@@ -504,6 +576,59 @@ std::optional<std::string> OutputSink::commit() {
 }
 
 #endif
+
+namespace {
+
+// What a path names as an output: a regular file's device and inode, or a
+// new file's directory and name; none for a device, a pipe or what cannot
+// be found.
+struct FileIdentity {
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+  std::string new_name;  // empty for an existing file
+  bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identity_of(const std::string& path) {
+#ifdef _WIN32
+  return FileIdentity{0, 0, path};
+#else
+  struct stat status {};
+  if (path.empty()) {
+    if (::fstat(STDOUT_FILENO, &status) != 0 || !S_ISREG(status.st_mode)) {
+      return std::nullopt;
+    }
+    return FileIdentity{status.st_dev, status.st_ino, {}};
+  }
+  const std::string file = followed(path);
+  if (file.empty()) {
+    return std::nullopt;
+  }
+  if (::stat(file.c_str(), &status) == 0) {
+    return S_ISREG(status.st_mode) ? std::optional(FileIdentity{status.st_dev, status.st_ino, {}}) : std::nullopt;
+  }
+  if (errno != ENOENT || ::stat(directory_of(file).c_str(), &status) != 0) {
+    return std::nullopt;
+  }
+  const std::size_t slash = file.find_last_of('/');
+  return FileIdentity{status.st_dev, status.st_ino, slash == std::string::npos ? file : file.substr(slash + 1)};
+#endif
+}
+
+}  // namespace
+
+std::optional<std::pair<std::size_t, std::size_t>> same_output_file(const std::vector<std::string>& paths) {
+  std::vector<std::optional<FileIdentity>> identities;
+  for (const std::string& path : paths) {
+    identities.push_back(identity_of(path));
+    for (std::size_t earlier = 0; earlier + 1 < identities.size(); ++earlier) {
+      if (identities.back() && identities[earlier] == identities.back()) {
+        return std::pair(earlier, identities.size() - 1);
+      }
+    }
+  }
+  return std::nullopt;
+}
 
 std::optional<std::string> write_outputs(const std::vector<Output>& outputs) {
   std::vector<std::string> paths;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace line_constants {
@@ -62,6 +63,13 @@ struct Output {
   std::string path;
   std::string_view text;
 };
+
+// Which two of `paths` (an empty one: standard output) are one file, as
+// indices: the same regular file by two names (a symbolic or hard link,
+// standard output redirected to it; compared by device and inode), or one
+// new file's path twice. Outputs that are one file would overwrite each
+// other. Devices and pipes (/dev/null) may be named more than once.
+std::optional<std::pair<std::size_t, std::size_t>> same_output_file(const std::vector<std::string>& paths);
 
 // Writes every output whole, as an OutputSink does, or says why not.
 std::optional<std::string> write_outputs(const std::vector<Output>& outputs);

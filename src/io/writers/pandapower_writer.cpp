@@ -88,13 +88,41 @@ std::variant<std::string, FormatError> write_pandapower(const std::vector<LineRe
       type["g0_us_per_km"] = conductance(circuit.y0, per_km);
       type["max_i_ka"] = *phase_ampacity(line, circuit.name) / 1000.0;
       type["type"] = is_cable(line, circuit.name) ? "cs" : "ol";
-      types[circuit_exchange_name(id, constants, circuit)] = std::move(type);
+      // The names are distinct (exchange_id_clash, and a line's circuits
+      // have distinct names): appended without the object's own search for
+      // the key, which is linear in the number of types.
+      static_cast<Json::object_t::Container&>(types.get_ref<Json::object_t&>())
+          .emplace_back(circuit_exchange_name(id, constants, circuit), std::move(type));
     }
   }
   print_zeros_unsigned(types);
   // Circuit names come from the line file (UTF-8); a stray byte becomes
   // U+FFFD rather than an exception.
   return types.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+std::vector<std::string> pandapower_warnings(const std::vector<LineReport>& reports) {
+  std::vector<std::string> warnings;
+  for (const LineReport& report : reports) {
+    const LineConstants& constants = report.constants;
+    const Eigen::Index count = static_cast<Eigen::Index>(constants.circuits.size());
+    if (count < 2 || constants.z012_line.rows() != 3 * count) {
+      continue;
+    }
+    const double per_km = metres_per(LengthUnit::km) / unit_scale(report.description.units).length_unit;
+    for (Eigen::Index i = 0; i < count; ++i) {
+      for (Eigen::Index j = i + 1; j < count; ++j) {
+        const Complex mutual = constants.z012_line(3 * i, 3 * j) * per_km;
+        warnings.push_back(one_line(fmt::format(
+            "{}: pandapower's line types cannot carry the zero-sequence mutual impedance between circuits {} and {} "
+            "(R0M {:.6g}, X0M {:.6g} ohm/km), which their types leave out: model the coupling apart where it "
+            "matters (earth faults)",
+            line_named(report), constants.circuits[static_cast<std::size_t>(i)].name,
+            constants.circuits[static_cast<std::size_t>(j)].name, printed(mutual.real()), printed(mutual.imag()))));
+      }
+    }
+  }
+  return warnings;
 }
 
 }  // namespace line_constants

@@ -18,6 +18,12 @@ namespace line_constants {
 // with the same ID. Nothing is made up for what a line does not say.
 std::variant<std::string, FormatError> write_pandapower(const std::vector<LineReport>& reports);
 
+// What the standard types leave out, for standard error: a line type is one
+// circuit, so the zero-sequence mutual impedance between two circuits of a
+// line (its whole-line Z012's element 0 of one, 0 of the other) is lost;
+// one message per pair, naming the circuits and the value in ohm/km.
+std::vector<std::string> pandapower_warnings(const std::vector<LineReport>& reports);
+
 }  // namespace line_constants
 
 #endif

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -36,9 +37,7 @@ constexpr double kHatchDepth = 7;        // the band of hatching under the groun
 constexpr double kDimensionPitch = 26;   // between neighbouring dimension lines
 constexpr double kScaleBarLength = 150;  // the longest scale bar
 constexpr double kClearance = 3;         // kept free around markers and labels
-constexpr double kPlotWidth = 560;       // the least width of a profile's plot
 constexpr double kPlotHeight = 140;
-constexpr double kPlotAxisSpace = 56;  // left of a plot, for its values
 
 constexpr double kNoLimit = std::numeric_limits<double>::max() / 4;
 
@@ -280,7 +279,9 @@ std::string profile_path(const std::vector<double>& x, const std::vector<double>
 
 class CrossSection {
  public:
-  explicit CrossSection(const LineDescription& line);
+  // With `fields`, the horizontal scale is that of the wires and the
+  // profile together, which draw_fields then plots on it.
+  explicit CrossSection(const LineDescription& line, const FieldProfile* fields = nullptr);
 
   CrossSectionScale scale() const;
   // The profiles of the fields, under what is drawn so far.
@@ -325,7 +326,16 @@ class CrossSection {
   std::string plots_;
 };
 
-CrossSection::CrossSection(const LineDescription& line) : line_(line), unit_(position_unit_name(line.units)) {
+// The positions a profile is plotted over, ft or m: its first and last
+// point, widened for a profile of one point.
+std::pair<double, double> profile_span(const FieldProfile& fields) {
+  const double low = fields.x.front();
+  const double high = fields.x.back();
+  return high > low ? std::pair(low, high) : std::pair(low - 1.0, high + 1.0);
+}
+
+CrossSection::CrossSection(const LineDescription& line, const FieldProfile* fields)
+    : line_(line), unit_(position_unit_name(line.units)) {
   // How far each wire reaches from its centre, in ft or m: the extent of
   // the line, and with it the scale, is that of the wires and the ground.
   const UnitScale scale = unit_scale(line.units);
@@ -352,6 +362,13 @@ CrossSection::CrossSection(const LineDescription& line) : line_(line), unit_(pos
     left = -1;
     right = 1;
     top = 1;
+  }
+  // The profiles lie under the wires on the same scale: one horizontal
+  // extent for both.
+  if (fields != nullptr && !fields->x.empty()) {
+    const auto [low, high] = profile_span(*fields);
+    left = std::min(left, low);
+    right = std::max(right, high);
   }
   constexpr double kLeastSpan = 1e-3;
   k_ = std::min(kMaxDrawingWidth / std::max(right - left, kLeastSpan),
@@ -713,15 +730,12 @@ void CrossSection::draw_fields(const FieldProfile& fields) {
   if (fields.x.empty()) {
     return;
   }
-  const double left = extent_.left + kPlotAxisSpace;
-  const double right = std::max(extent_.right, left + kPlotWidth);
-  double low = fields.x.front();
-  double high = fields.x.back();
-  if (!(high > low)) {
-    low -= 1.0;
-    high += 1.0;
-  }
-  const auto column = [&](double x) { return left + (x - low) / (high - low) * (right - left); };
+  // On the cross-section's horizontal scale (its constructor took the
+  // profile into it): each position under its place in the section.
+  const auto [low, high] = profile_span(fields);
+  const auto column = [&](double x) { return page(x, 0.0).x; };
+  const double left = column(low);
+  const double right = column(high);
   const double x_step = round_step((high - low) / 8.0);
   const std::string b_unit(magnetic_field_unit_name(line_.units));
   struct Plot {
@@ -784,8 +798,8 @@ void CrossSection::draw_fields(const FieldProfile& fields) {
                    px(row(plot.peak.value)), hex(plot.colour));
     fmt::format_to(out, "</g>\n");
     const double under = bottom + 5 + 2 * kScaleFont + 4;
-    text(plots_, {left, under}, "scale", "start", "solid: rms; dashed: max, the largest value of the rotating field",
-         kScaleFont);
+    text(plots_, {left, under}, "scale", "start",
+         "solid: rms, the resultant; dashed: max, the ellipse's semi-major axis (never above the rms)", kScaleFont);
     text(plots_, {right, under}, "scale", "end", fmt::format("x ({})", unit_), kScaleFont);
     extent_.include(Box{left, top, right, bottom});
     top = under + 10;
@@ -859,13 +873,15 @@ std::string CrossSection::document(std::string_view file_name) {
 
 std::string line_cross_section_svg(const LineDescription& line, std::string_view file_name,
                                    const std::optional<FieldProfile>& fields) {
-  CrossSection section(line);
+  CrossSection section(line, fields ? &*fields : nullptr);
   if (fields) {
     section.draw_fields(*fields);
   }
   return section.document(file_name);
 }
 
-CrossSectionScale line_cross_section_scale(const LineDescription& line) { return CrossSection(line).scale(); }
+CrossSectionScale line_cross_section_scale(const LineDescription& line, const std::optional<FieldProfile>& fields) {
+  return CrossSection(line, fields ? &*fields : nullptr).scale();
+}
 
 }  // namespace line_constants

@@ -15,10 +15,11 @@
 // file, the earth model and the frequency complete the drawing.
 //
 // With the fields at ground level, their two profiles are plotted under the
-// cross-section, E above B, on a common horizontal axis (position in ft or
-// m): each its rms value (solid) and its largest value, the semi-major axis
-// of its ellipse (dashed), its peak marked and quoted, the right-of-way
-// edges drawn across both. Without them, nothing of the drawing changes.
+// cross-section, E above B, on the cross-section's own horizontal scale
+// (position in ft or m, each under its place in the section; the scale is
+// then chosen for the wires and the profile together): each its rms value (solid) and its largest value, the semi-major
+// axis of its ellipse (dashed), its peak marked and quoted, the right-of-way edges drawn across both. Without them,
+// nothing of the drawing changes.
 //
 // Numbers are written with fmt, whatever the locale, so that the document
 // is the same on every machine.
@@ -49,7 +50,11 @@ struct CrossSectionScale {
   double x0 = 0;
   double ground = 0;
 };
-CrossSectionScale line_cross_section_scale(const LineDescription& line);
+// With `fields`, that of the document drawn with them, whose profiles are
+// plotted on the same horizontal scale: position x at column
+// `x0 + pixels_per_unit * x` in the section and in the plots.
+CrossSectionScale line_cross_section_scale(const LineDescription& line,
+                                           const std::optional<FieldProfile>& fields = std::nullopt);
 
 // The fills of the conductors' markers, found by nothing else in the drawing:
 // a phase conductor (or a cable's core) and a grounded wire ("n").

@@ -307,6 +307,8 @@ void rating_table(std::string& out, const LineReport& report) {
          fixed(rating.resistance * 1e3),
          rating.temperature ? fmt::format(FMT_COMPILE("{:>12.2f}"), *rating.temperature) : std::string());
   }
+  line(out, FMT_COMPILE("ampacity: A per phase (a bundle's sub-conductors together); convection, radiation and solar "
+                        "heat (W/m) and R (AC, ohm/km): of one sub-conductor, at Tmax"));
 }
 
 // The fields at ground level: the profile, its peaks and the values at the
@@ -321,10 +323,11 @@ void fields_section(std::string& out, const LineReport& report) {
   const std::string_view position = position_unit_name(units);
   const std::string_view b_unit = magnetic_field_unit_name(units);
   out += '\n';
-  line(out,
-       FMT_COMPILE("Fields at ground level, {} {} above ground (E in {}, B in {}; rms, and max: the ellipse's "
-                   "semi-major axis)"),
-       number_text(fields.height), position, kElectricFieldUnitName, b_unit);
+  line(out, FMT_COMPILE("Fields at ground level, {} {} above ground (E in {}, B in {})"), number_text(fields.height),
+       position, kElectricFieldUnitName, b_unit);
+  line(out, FMT_COMPILE("rms: the resultant field, sqrt(|Fx|^2 + |Fy|^2); max: the semi-major axis of the field's "
+                        "ellipse, its rms value in the direction where that is largest: never above the resultant, "
+                        "equal to it where the field does not rotate"));
   constexpr auto row = FMT_COMPILE("{:>12}{:>12}{:>12}{:>12}{:>12}");
   const auto point_row = [&](double x, double e_rms, double e_max, double b_rms, double b_max) {
     line(out, row, number_text(x), fixed(e_rms), fixed(e_max), fixed(b_rms), fixed(b_max));
