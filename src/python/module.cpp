@@ -112,6 +112,14 @@ class LineFileError(ValueError):
         self.message = text if message is None else message
 )";
 
+constexpr const char* kRestoreFunction = R"(
+def _restore(kind, state):
+    """A pickled Line, Result, Sweep or Results, made again from its state (pickle calls this)."""
+    if kind not in ("Line", "Result", "Sweep", "Results"):
+        raise TypeError(f"a pickle of line_constants names no class of its own: {kind!r}")
+    return globals()[kind]._from_state(state)
+)";
+
 // The class object of LineFileError, kept for the module's life.
 PyObject* line_file_error = nullptr;
 
@@ -194,6 +202,9 @@ PYBIND11_MODULE(line_constants, module) {
   bind_line(module);
   bind_result(module);
   bind_batch(module);
+  // What a pickle of a Line, Result, Sweep or Results calls to make it
+  // again: a Python function, which pickle finds by its name.
+  py::exec(kRestoreFunction, module.attr("__dict__"));
 
   module.def(
       "read",
