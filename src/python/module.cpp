@@ -58,14 +58,18 @@ Conductor library
     as --library does; a wire set to a name the line does not define
     (line.wires[0].conductor = "Drake") takes that library conductor.
 Results
-    compute(line, earth=None, frequency=None, temperature=None) gives a
-    Result: numpy arrays (complex128, C-contiguous, read-only) z_primitive,
+    compute(line, earth=None, frequency=None, temperature=None, *,
+    earth_resistivity, length, transposed, skin_effect, fields, ampacity),
+    the command line's options as keywords, gives a Result: numpy arrays (complex128, C-contiguous, read-only) z_primitive,
     z_phase, y_phase and z012_line in ohm and uS per mile or km, the
     phase_order, the natural `modes`, and with a length `totals` and
     `exact_pi`; its circuits have z012, y012, z1, z0, y1, y0 and their
     wave: characteristic_impedance, surge_impedance, propagation_constant,
-    velocity, sil and exact_pi. sweep(line, start, stop, points, earth=None)
-    gives a Sweep of Results at log-spaced frequencies. to_text(),
+    velocity, sil and exact_pi; with a [fields] table (or fields=True)
+    `fields`, with a [rating] table (or ampacity=C) `rating`.
+    sweep(line, start, stop, points, earth=None, ...) gives a Sweep of
+    Results at log-spaced frequencies; compute_many(lines, threads=None,
+    ...) a Results of many lines, evaluated over several threads. to_text(),
     to_json(), to_csv(), to_opendss(), to_pandapower() and to_cim() write
     exactly what the command line writes for the same input.
 Errors
