@@ -29,27 +29,46 @@ struct Batch {
   bool same_phase_order = true;
 };
 
-using Outcome = std::variant<std::vector<LineReport>, EvaluationError>;
+// A line's report, or why the engine refused it.
+using Outcome = std::variant<Report, EvaluationError>;
 
-// Each line evaluated by the evaluation step, over `threads` threads (this
-// one among them), each taking the next line not yet taken. An exception
-// on any thread (bad_alloc) stops every thread at its next line and is
-// raised here, in the caller: of the lines taken, the first one's that
-// failed.
+// The most lines a thread takes at a time: enough that the threads seldom
+// meet at the counter or write results on one cache line; fewer when
+// there are few lines for each thread, so that the work is shared evenly.
+constexpr std::size_t kMostLinesPerTake = 16;
+
+// `line` by the evaluation step: its overrides applied, evaluated at its
+// frequency (compute_many sweeps none), as for_each_report evaluates it,
+// with one copy of its description (into its report) where that makes
+// three.
+Outcome evaluate_one(SourcedLine& line, const Evaluation& evaluation) {
+  LineDescription description = evaluated_description(std::move(line.description), evaluation);
+  auto evaluated = evaluate_line(line.file, description);
+  if (auto* error = std::get_if<LineError>(&evaluated)) {
+    return EvaluationError{std::move(*error), std::move(line.file), std::move(description)};
+  }
+  return std::make_shared<const LineReport>(std::get<LineReport>(std::move(evaluated)));
+}
+
+// Each line evaluated, over `threads` threads (this one among them), each
+// taking the next lines not yet taken. An exception on any thread
+// (bad_alloc) stops every thread at its next line and is raised here, in
+// the caller: of the lines taken, the first one's that failed.
 std::vector<Outcome> evaluate_all(std::vector<SourcedLine>& lines, const Evaluation& evaluation, std::size_t threads) {
   std::vector<Outcome> results(lines.size());
   std::vector<std::exception_ptr> failures(lines.size());
   std::atomic<std::size_t> next{0};
   std::atomic<bool> failed{false};
+  const std::size_t take = std::clamp<std::size_t>(lines.size() / (4 * threads), 1, kMostLinesPerTake);
   const auto work = [&]() noexcept {
-    for (std::size_t i = next++; i < lines.size() && !failed; i = next++) {
-      try {
-        std::vector<SourcedLine> one;
-        one.push_back(std::move(lines[i]));
-        results[i] = evaluate(one, evaluation);
-      } catch (...) {
-        failures[i] = std::current_exception();
-        failed = true;
+    for (std::size_t first = next.fetch_add(take); first < lines.size() && !failed; first = next.fetch_add(take)) {
+      for (std::size_t i = first; i < std::min(first + take, lines.size()) && !failed; ++i) {
+        try {
+          results[i] = evaluate_one(lines[i], evaluation);
+        } catch (...) {
+          failures[i] = std::current_exception();
+          failed = true;
+        }
       }
     }
   };
@@ -135,12 +154,14 @@ Batch compute_many(const py::iterable& lines, const py::object& earth, const py:
   std::vector<SourcedLine> jobs;
   std::vector<LibraryList> libraries;
   for (const py::handle item : lines) {
-    const std::size_t index = jobs.size();
-    if (!py::isinstance<LineState>(item)) {
-      throw py::type_error(fmt::format("lines[{}] must be a Line, not {}", index,
+    // One look-up of the type, not two (isinstance, then cast): a tenth
+    // of what the module adds to a line's evaluation.
+    py::detail::make_caster<LineState> caster;
+    if (!caster.load(item, false)) {
+      throw py::type_error(fmt::format("lines[{}] must be a Line, not {}", jobs.size(),
                                        py::str(py::type::handle_of(item).attr("__name__")).cast<std::string>()));
     }
-    const auto& line = item.cast<const LineState&>();
+    const auto& line = py::detail::cast_op<const LineState&>(caster);
     jobs.push_back(SourcedLine{line.file, line.description});
     libraries.push_back(line.libraries);
   }
@@ -158,9 +179,7 @@ Batch compute_many(const py::iterable& lines, const py::object& earth, const py:
       failure.message = fmt::format("lines[{}]: {}", i, failure.message);
       throw failure;
     }
-    // One frequency: one report.
-    add(batch, std::make_shared<const LineReport>(std::move(std::get<std::vector<LineReport>>(results[i]).front())),
-        std::move(libraries[i]));
+    add(batch, std::get<Report>(std::move(results[i])), std::move(libraries[i]));
   }
   return batch;
 }
