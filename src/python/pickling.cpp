@@ -7,12 +7,10 @@
 // of its fields: a field added to a record without its place in the pickle
 // does not compile, so that no field is ever left out in silence.
 //
-// A pickle is data from elsewhere: each enumeration's number is checked,
-// and the line it gives is checked as a line set from Python is. The
-// states of an older module (records without their rating, fields and
-// operating keys) are still read.
+// A pickle is data from elsewhere: each record's size and enumeration's
+// number is checked, and the line it gives is checked as a line set from
+// Python is.
 #include <cstddef>
-#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -50,19 +48,16 @@ Enum enum_of(const py::handle& value, int count, const char* name) {
   return static_cast<Enum>(code);
 }
 
-// The items of a tuple state, which must have one of the lengths `sizes`
-// (the current one first, then older ones).
-py::tuple record(const py::handle& value, std::initializer_list<std::size_t> sizes, const char* name) {
+// The items of a tuple state, which must have `size` of them.
+py::tuple record(const py::handle& value, std::size_t size, const char* name) {
   if (!py::isinstance<py::tuple>(value)) {
     bad_state(fmt::format("a {} that is not a tuple", name));
   }
   auto tuple = py::reinterpret_borrow<py::tuple>(value);
-  for (const std::size_t size : sizes) {
-    if (tuple.size() == size) {
-      return tuple;
-    }
+  if (tuple.size() != size) {
+    bad_state(fmt::format("a {} of {} values", name, tuple.size()));
   }
-  bad_state(fmt::format("a {} of {} values", name, tuple.size()));
+  return tuple;
 }
 
 py::tuple cable_state(const Cable& c) {
@@ -73,7 +68,7 @@ py::tuple cable_state(const Cable& c) {
 }
 
 Cable cable_of(const py::handle& state) {
-  const py::tuple t = record(state, {10}, "cable");
+  const py::tuple t = record(state, 10, "cable");
   Cable c;
   auto& [kind, outside_diameter, permittivity, strands, strand_resistance, strand_gmr, strand_diameter, shield_diameter,
          shield_thickness, shield_resistivity] = c;
@@ -102,7 +97,7 @@ py::list resistances_state(const std::vector<ResistancePoint>& points) {
 std::vector<ResistancePoint> resistances_of(const py::handle& state) {
   std::vector<ResistancePoint> points;
   for (const py::handle item : state) {
-    const py::tuple t = record(item, {2}, "resistance point");
+    const py::tuple t = record(item, 2, "resistance point");
     ResistancePoint point;
     auto& [temperature, resistance] = point;
     temperature = t[0].cast<double>();
@@ -122,8 +117,7 @@ py::tuple conductor_state(const Conductor& c) {
 }
 
 Conductor conductor_of(const py::handle& state) {
-  // 10 values: an older module's, without the rating's keys.
-  const py::tuple t = record(state, {14, 10}, "conductor");
+  const py::tuple t = record(state, 14, "conductor");
   Conductor c;
   auto& [name, resistance, gmr, diameter, cable, ampacity, dc_resistance, core_diameter, resistance_temperature,
          temperature_coefficient, resistances, emissivity, absorptivity, outer_strand_diameter] = c;
@@ -139,12 +133,10 @@ Conductor conductor_of(const py::handle& state) {
   core_diameter = t[7].cast<double>();
   resistance_temperature = t[8].cast<std::optional<double>>();
   temperature_coefficient = t[9].cast<std::optional<double>>();
-  if (t.size() > 10) {
-    resistances = resistances_of(t[10]);
-    emissivity = t[11].cast<std::optional<double>>();
-    absorptivity = t[12].cast<std::optional<double>>();
-    outer_strand_diameter = t[13].cast<std::optional<double>>();
-  }
+  resistances = resistances_of(t[10]);
+  emissivity = t[11].cast<std::optional<double>>();
+  absorptivity = t[12].cast<std::optional<double>>();
+  outer_strand_diameter = t[13].cast<std::optional<double>>();
   return c;
 }
 
@@ -155,8 +147,7 @@ py::tuple wire_state(const Wire& w) {
 }
 
 Wire wire_of(const py::handle& state) {
-  // 7 values: an older module's, without the operating keys.
-  const py::tuple t = record(state, {10, 7}, "wire");
+  const py::tuple t = record(state, 10, "wire");
   Wire w;
   auto& [circuit, phase, conductor, x, y, bundle, angle, voltage, current] = w;
   circuit = t[0].cast<std::string>();
@@ -170,11 +161,9 @@ Wire wire_of(const py::handle& state) {
   y = t[4].cast<double>();
   bundle.count = t[5].cast<int>();
   bundle.spacing = t[6].cast<double>();
-  if (t.size() > 7) {
-    angle = t[7].cast<std::optional<double>>();
-    voltage = t[8].cast<std::optional<double>>();
-    current = t[9].cast<std::optional<double>>();
-  }
+  angle = t[7].cast<std::optional<double>>();
+  voltage = t[8].cast<std::optional<double>>();
+  current = t[9].cast<std::optional<double>>();
   return w;
 }
 
@@ -193,7 +182,7 @@ std::optional<RatingConditions> rating_of(const py::handle& state) {
   if (state.is_none()) {
     return std::nullopt;
   }
-  const py::tuple t = record(state, {17}, "rating");
+  const py::tuple t = record(state, 17, "rating");
   RatingConditions r;
   auto& [method, max_temperature, current, ambient, wind_speed, wind_angle, elevation, latitude, azimuth, day,
          solar_time, atmosphere, solar_irradiance, albedo, clearness, emissivity, absorptivity] = r;
@@ -234,7 +223,7 @@ std::optional<FieldStudy> fields_of(const py::handle& state) {
   if (state.is_none()) {
     return std::nullopt;
   }
-  const py::tuple t = record(state, {8}, "field study");
+  const py::tuple t = record(state, 8, "field study");
   FieldStudy f;
   auto& [height, from, to, step, edges, ground_wire_currents, earth_currents, circuits] = f;
   height = t[0].cast<std::optional<double>>();
@@ -245,7 +234,7 @@ std::optional<FieldStudy> fields_of(const py::handle& state) {
   ground_wire_currents = enum_of<GroundWireCurrents>(t[5], 2, "ground wire currents");
   earth_currents = t[6].cast<bool>();
   for (const py::handle item : t[7]) {
-    const py::tuple circuit = record(item, {3}, "circuit's operating point");
+    const py::tuple circuit = record(item, 3, "circuit's operating point");
     circuits.emplace_back(
         circuit[0].cast<std::string>(),
         CircuitOperatingPoint{circuit[1].cast<std::optional<double>>(), circuit[2].cast<std::optional<double>>()});
@@ -277,9 +266,8 @@ py::tuple line_state(const LineState& line) {
 }
 
 LineHandle line_of_state(const py::tuple& state) {
-  const py::tuple whole = record(state, {3}, "state");
-  // 12 values: an older module's, without the rating and the fields.
-  const py::tuple t = record(whole[0], {14, 12}, "description");
+  const py::tuple whole = record(state, 3, "state");
+  const py::tuple t = record(whole[0], 14, "description");
   LineState line;
   auto& [name, units, frequency, earth_resistivity, earth_model, temperature, skin_effect, length, voltage,
          transposition, rating, conductors, wires, fields] = line.description;
@@ -299,13 +287,11 @@ LineHandle line_of_state(const py::tuple& state) {
   for (const py::handle wire : t[11]) {
     wires.push_back(wire_of(wire));
   }
-  if (t.size() > 12) {
-    rating = rating_of(t[12]);
-    fields = fields_of(t[13]);
-  }
+  rating = rating_of(t[12]);
+  fields = fields_of(t[13]);
   line.file = whole[1].cast<std::string>();
   for (const py::handle library : whole[2]) {
-    const py::tuple pair = record(library, {2}, "library");
+    const py::tuple pair = record(library, 2, "library");
     line.libraries.push_back(library_from_text(pair[1].cast<std::string>(), pair[0].cast<std::string>()));
   }
   // Checked as a line set from Python is, and its rating's weather as a
