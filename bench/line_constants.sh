@@ -21,9 +21,10 @@
 #     <= 1.5 us, the sweep by Carson's series with skin effect <= 50 ms, the
 #     modes and exact pi of the double circuit <= 10 us;
 #   - compute_many() from Python (bench/python_batch.py), configuration 601
-#     2,000 times: per line against the engine's in-process time for the
-#     same work (the evaluation step), target <= 1.5 x; and on two threads
-#     against one, target faster (< 1.00 x).
+#     2,000 times: per line against a compute() call, target <= 0.5 x, and
+#     against the engine's in-process time for the same work (the
+#     evaluation step), target <= 1.2 x; and on two threads against one,
+#     target <= 0.6 x.
 #
 # A missed target is printed with by how much and why it is missed.
 #

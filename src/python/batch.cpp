@@ -5,6 +5,7 @@
 #include <atomic>
 #include <complex>
 #include <cstddef>
+#include <exception>
 #include <optional>
 #include <string>
 #include <thread>
@@ -28,27 +29,66 @@ struct Batch {
   bool same_phase_order = true;
 };
 
-using Outcome = std::variant<std::vector<LineReport>, EvaluationError>;
+// A line's report, or why the engine refused it.
+using Outcome = std::variant<Report, EvaluationError>;
 
-// Each line evaluated by the evaluation step, over `threads` threads (this
-// one among them), each taking the next line not yet taken.
+// The most lines a thread takes at a time: enough that the threads seldom
+// meet at the counter or write results on one cache line; fewer when
+// there are few lines for each thread, so that the work is shared evenly.
+constexpr std::size_t kMostLinesPerTake = 16;
+
+// `line` by the evaluation step: its overrides applied, evaluated at its
+// frequency (compute_many sweeps none), as for_each_report evaluates it,
+// with one copy of its description (into its report) where that makes
+// three.
+Outcome evaluate_one(SourcedLine& line, const Evaluation& evaluation) {
+  LineDescription description = evaluated_description(std::move(line.description), evaluation);
+  auto evaluated = evaluate_line(line.file, description);
+  if (auto* error = std::get_if<LineError>(&evaluated)) {
+    return EvaluationError{std::move(*error), std::move(line.file), std::move(description)};
+  }
+  return std::make_shared<const LineReport>(std::get<LineReport>(std::move(evaluated)));
+}
+
+// Each line evaluated, over `threads` threads (this one among them), each
+// taking the next lines not yet taken. An exception on any thread
+// (bad_alloc) stops every thread at its next line and is raised here, in
+// the caller: of the lines taken, the first one's that failed.
 std::vector<Outcome> evaluate_all(std::vector<SourcedLine>& lines, const Evaluation& evaluation, std::size_t threads) {
   std::vector<Outcome> results(lines.size());
+  std::vector<std::exception_ptr> failures(lines.size());
   std::atomic<std::size_t> next{0};
-  const auto work = [&] {
-    for (std::size_t i = next++; i < lines.size(); i = next++) {
-      std::vector<SourcedLine> one;
-      one.push_back(std::move(lines[i]));
-      results[i] = evaluate(one, evaluation);
+  std::atomic<bool> failed{false};
+  const std::size_t take = std::clamp<std::size_t>(lines.size() / (4 * threads), 1, kMostLinesPerTake);
+  const auto work = [&]() noexcept {
+    for (std::size_t first = next.fetch_add(take); first < lines.size() && !failed; first = next.fetch_add(take)) {
+      for (std::size_t i = first; i < std::min(first + take, lines.size()) && !failed; ++i) {
+        try {
+          results[i] = evaluate_one(lines[i], evaluation);
+        } catch (...) {
+          failures[i] = std::current_exception();
+          failed = true;
+        }
+      }
     }
   };
   {
     std::vector<std::jthread> helpers;
-    helpers.reserve(threads - 1);
-    for (std::size_t i = 1; i < threads; ++i) {
-      helpers.emplace_back(work);
+    try {
+      helpers.reserve(threads - 1);
+      for (std::size_t i = 1; i < threads; ++i) {
+        helpers.emplace_back(work);
+      }
+    } catch (const std::exception&) {
+      // No memory or no thread for another helper: those made, and this
+      // thread, take every line.
     }
     work();
+  }
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) {
+      std::rethrow_exception(failure);
+    }
   }
   return results;
 }
@@ -69,18 +109,18 @@ py::object stacked(const Batch& batch, Which&& which) {
   if (first.size() == 0) {
     return py::none();
   }
-  py::array_t<Complex> array({static_cast<py::ssize_t>(batch.reports.size()), static_cast<py::ssize_t>(first.rows()),
-                              static_cast<py::ssize_t>(first.cols())});
-  auto element = array.mutable_unchecked<3>();
-  for (std::size_t n = 0; n < batch.reports.size(); ++n) {
-    const auto& matrix = which(*batch.reports[n]);
-    for (Eigen::Index i = 0; i < matrix.rows(); ++i) {
-      for (Eigen::Index j = 0; j < matrix.cols(); ++j) {
-        element(static_cast<py::ssize_t>(n), i, j) = matrix(i, j);
-      }
-    }
-  }
-  return read_only(array);
+  return frozen_array<Complex>({static_cast<py::ssize_t>(batch.reports.size()), static_cast<py::ssize_t>(first.rows()),
+                                static_cast<py::ssize_t>(first.cols())},
+                               [&](Complex* element) {
+                                 for (const Report& report : batch.reports) {
+                                   const auto& matrix = which(*report);
+                                   for (Eigen::Index i = 0; i < matrix.rows(); ++i) {
+                                     for (Eigen::Index j = 0; j < matrix.cols(); ++j) {
+                                       *element++ = matrix(i, j);
+                                     }
+                                   }
+                                 }
+                               });
 }
 
 std::size_t thread_count(const py::object& threads, std::size_t lines) {
@@ -95,21 +135,35 @@ std::size_t thread_count(const py::object& threads, std::size_t lines) {
   return std::max<std::size_t>(1, std::min(count, lines));
 }
 
-Batch compute_many(const py::iterable& lines, const std::optional<std::string>& earth, std::optional<double> frequency,
-                   std::optional<double> temperature, const py::object& threads) {
+// Adds `report` to the batch.
+void add(Batch& batch, Report report, LibraryList libraries) {
+  batch.reports.push_back(std::move(report));
+  batch.libraries.push_back(std::move(libraries));
+  batch.same_phase_order = batch.same_phase_order && same_order(batch.reports.front()->constants.phase_order,
+                                                                batch.reports.back()->constants.phase_order);
+}
+
+Batch compute_many(const py::iterable& lines, const py::object& earth, const py::object& frequency,
+                   const py::object& temperature, const py::object& threads, const py::object& earth_resistivity,
+                   const py::object& length, const py::object& transposed, const py::object& skin_effect,
+                   const py::object& fields, const py::object& ampacity) {
   Batch batch;
-  const Evaluation evaluation = evaluation_of(earth, frequency, temperature);
+  const Evaluation evaluation = evaluation_of(EvaluationArguments{
+      earth, frequency, earth_resistivity, length, temperature, transposed, skin_effect, fields, ampacity});
   // Copied while the GIL is held: another thread may change a line meanwhile.
   std::vector<SourcedLine> jobs;
+  std::vector<LibraryList> libraries;
   for (const py::handle item : lines) {
-    const std::size_t index = jobs.size();
-    if (!py::isinstance<LineState>(item)) {
-      throw py::type_error(fmt::format("lines[{}] must be a Line, not {}", index,
+    // One look-up of the type, not two (isinstance, then cast): a tenth
+    // of what the module adds to a line's evaluation.
+    py::detail::make_caster<LineState> caster;
+    if (!caster.load(item, false)) {
+      throw py::type_error(fmt::format("lines[{}] must be a Line, not {}", jobs.size(),
                                        py::str(py::type::handle_of(item).attr("__name__")).cast<std::string>()));
     }
-    const auto& line = item.cast<const LineState&>();
+    const auto& line = py::detail::cast_op<const LineState&>(caster);
     jobs.push_back(SourcedLine{line.file, line.description});
-    batch.libraries.push_back(line.libraries);
+    libraries.push_back(line.libraries);
   }
   const std::size_t count = thread_count(threads, jobs.size());
   std::vector<Outcome> results;
@@ -121,15 +175,11 @@ Batch compute_many(const py::iterable& lines, const std::optional<std::string>& 
   for (std::size_t i = 0; i < results.size(); ++i) {
     if (auto* error = std::get_if<EvaluationError>(&results[i])) {
       LineFileFailure failure =
-          failure_of(error->error, LineState{std::move(error->description), error->file, batch.libraries[i]});
+          failure_of(error->error, LineState{std::move(error->description), error->file, libraries[i]});
       failure.message = fmt::format("lines[{}]: {}", i, failure.message);
       throw failure;
     }
-    // One frequency: one report.
-    batch.reports.push_back(
-        std::make_shared<const LineReport>(std::move(std::get<std::vector<LineReport>>(results[i]).front())));
-    batch.same_phase_order = batch.same_phase_order && same_order(batch.reports.front()->constants.phase_order,
-                                                                  batch.reports.back()->constants.phase_order);
+    add(batch, std::get<Report>(std::move(results[i])), std::move(libraries[i]));
   }
   return batch;
 }
@@ -207,9 +257,28 @@ True
       },
       "The rows of the stacked matrices, as Result.phase_order; None if the phase orders differ.");
   batch.def("__repr__", [](const Batch& b) { return fmt::format("<Results of {} lines>", b.reports.size()); });
+  refuse_bare_objects(batch);
+  pickle_by_state(batch, py::cpp_function([](const Batch& b) {
+                    py::list states;
+                    for (std::size_t i = 0; i < b.reports.size(); ++i) {
+                      states.append(result_state(b.reports[i], b.libraries[i]));
+                    }
+                    return states;
+                  }),
+                  py::cpp_function([](const py::list& states) {
+                    Batch b;
+                    for (const py::handle state : states) {
+                      auto [report, libraries] = report_of_state(state.cast<py::tuple>());
+                      add(b, std::move(report), std::move(libraries));
+                    }
+                    return b;
+                  }));
 
   module.def("compute_many", &compute_many, py::arg("lines"), py::arg("earth") = py::none(),
              py::arg("frequency") = py::none(), py::arg("temperature") = py::none(), py::arg("threads") = py::none(),
+             py::kw_only(), py::arg("earth_resistivity") = py::none(), py::arg("length") = py::none(),
+             py::arg("transposed") = false, py::arg("skin_effect") = false, py::arg("fields") = false,
+             py::arg("ampacity") = py::none(),
              R"(Evaluates many lines at once: compute() of each, over several threads.
 
 The lines' descriptions are copied, then evaluated without the GIL over
@@ -219,7 +288,7 @@ overrides apply to every line, as compute()'s.
 Parameters
 ----------
 lines : iterable of Line
-earth, frequency, temperature
+earth, frequency, temperature, and the keyword arguments
     As compute()'s.
 threads : int, optional
     Threads to evaluate on, at least 1; default: every core.

@@ -337,6 +337,8 @@ A copy: set the whole dict to change it.
 )");
   wire.def_property_readonly(
       "index", [](const WireView& view) { return view.index; }, "The wire's place in the line, from 0.");
+  refuse_bare_objects(wire);
+  not_pickled(wire, "pickle its line (Wire.index is its place there)");
   wire.def("__repr__", [](const WireView& view) {
     const Wire& w = view.get();
     return fmt::format("<Wire {}: {}, {}, x={} y={}>", view.index,
@@ -379,6 +381,8 @@ Examples
         return cable ? std::optional(cable_dict(*cable)) : std::nullopt;
       },
       "The cable's sheath as in a line file's `cable` table (a copy), or None for a bare conductor.");
+  refuse_bare_objects(conductor);
+  not_pickled(conductor, "pickle its line");
   conductor.def("__repr__", [](const ConductorView& view) {
     const Conductor& c = view.get();
     return fmt::format("<Conductor {}: resistance={} gmr={} diameter={}>",
@@ -444,8 +448,9 @@ Examples
       "__deepcopy__", [](const LineState& state, const py::dict&) { return std::make_shared<LineState>(state); },
       py::arg("memo"));
   line.def("__repr__", &describe);
-  line.def(py::pickle([](const LineState& state) { return line_state(state); },
-                      [](const py::tuple& state) { return line_of_state(state); }));
+  refuse_bare_objects(line);
+  pickle_by_state(line, py::cpp_function([](const LineState& state) { return line_state(state); }),
+                  py::cpp_function([](const py::tuple& state) { return line_of_state(state); }));
   line.def_property(
       "file", [](const LineState& state) { return python_file_name(state.file); },
       [](LineState& state, const py::object& path) { state.file = file_name_of(path); },

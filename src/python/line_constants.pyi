@@ -286,11 +286,21 @@ def loads(text: str, name: str = ..., *, format: Literal["dss"], library: Librar
 def loads(
     text: str, name: str = ..., format: Optional[str] = ..., library: Libraries = ...
 ) -> Union[Line, list[Line]]: ...
+# The keyword arguments after `*` are the command line's options of the
+# same names (--earth-resistivity, --length, --transposed, --skin-effect,
+# --fields, --ampacity C).
 def compute(
     line: Line,
     earth: Optional[str] = ...,
     frequency: Optional[float] = ...,
     temperature: Optional[float] = ...,
+    *,
+    earth_resistivity: Optional[float] = ...,
+    length: Optional[float] = ...,
+    transposed: bool = ...,
+    skin_effect: bool = ...,
+    fields: bool = ...,
+    ampacity: Optional[float] = ...,
 ) -> Result: ...
 def compute_many(
     lines: Iterable[Line],
@@ -298,6 +308,27 @@ def compute_many(
     frequency: Optional[float] = ...,
     temperature: Optional[float] = ...,
     threads: Optional[int] = ...,
+    *,
+    earth_resistivity: Optional[float] = ...,
+    length: Optional[float] = ...,
+    transposed: bool = ...,
+    skin_effect: bool = ...,
+    fields: bool = ...,
+    ampacity: Optional[float] = ...,
 ) -> Results: ...
-def sweep(line: Line, start: float, stop: float, points: int, earth: Optional[str] = ...) -> Sweep: ...
+def sweep(
+    line: Line,
+    start: float,
+    stop: float,
+    points: int,
+    earth: Optional[str] = ...,
+    *,
+    earth_resistivity: Optional[float] = ...,
+    length: Optional[float] = ...,
+    temperature: Optional[float] = ...,
+    transposed: bool = ...,
+    skin_effect: bool = ...,
+    fields: bool = ...,
+    ampacity: Optional[float] = ...,
+) -> Sweep: ...
 def conductors(pattern: str = ..., library: Libraries = ...) -> list[LibraryConductor]: ...

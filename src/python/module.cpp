@@ -58,14 +58,18 @@ Conductor library
     as --library does; a wire set to a name the line does not define
     (line.wires[0].conductor = "Drake") takes that library conductor.
 Results
-    compute(line, earth=None, frequency=None, temperature=None) gives a
-    Result: numpy arrays (complex128, C-contiguous, read-only) z_primitive,
+    compute(line, earth=None, frequency=None, temperature=None, *,
+    earth_resistivity, length, transposed, skin_effect, fields, ampacity),
+    the command line's options as keywords, gives a Result: numpy arrays (complex128, C-contiguous, read-only) z_primitive,
     z_phase, y_phase and z012_line in ohm and uS per mile or km, the
     phase_order, the natural `modes`, and with a length `totals` and
     `exact_pi`; its circuits have z012, y012, z1, z0, y1, y0 and their
     wave: characteristic_impedance, surge_impedance, propagation_constant,
-    velocity, sil and exact_pi. sweep(line, start, stop, points, earth=None)
-    gives a Sweep of Results at log-spaced frequencies. to_text(),
+    velocity, sil and exact_pi; with a [fields] table (or fields=True)
+    `fields`, with a [rating] table (or ampacity=C) `rating`.
+    sweep(line, start, stop, points, earth=None, ...) gives a Sweep of
+    Results at log-spaced frequencies; compute_many(lines, threads=None,
+    ...) a Results of many lines, evaluated over several threads. to_text(),
     to_json(), to_csv(), to_opendss(), to_pandapower() and to_cim() write
     exactly what the command line writes for the same input.
 Errors
@@ -110,6 +114,14 @@ class LineFileError(ValueError):
         self.line = line
         self.column = column
         self.message = text if message is None else message
+)";
+
+constexpr const char* kRestoreFunction = R"(
+def _restore(kind, state):
+    """A pickled Line, Result, Sweep or Results, made again from its state (pickle calls this)."""
+    if kind not in ("Line", "Result", "Sweep", "Results"):
+        raise TypeError(f"a pickle of line_constants names no class of its own: {kind!r}")
+    return globals()[kind]._from_state(state)
 )";
 
 // The class object of LineFileError, kept for the module's life.
@@ -194,6 +206,9 @@ PYBIND11_MODULE(line_constants, module) {
   bind_line(module);
   bind_result(module);
   bind_batch(module);
+  // What a pickle of a Line, Result, Sweep or Results calls to make it
+  // again: a Python function, which pickle finds by its name.
+  py::exec(kRestoreFunction, module.attr("__dict__"));
 
   module.def(
       "read",

@@ -5,10 +5,12 @@
 #ifndef LINE_CONSTANTS_PYTHON_PYTHON_MODULE_H
 #define LINE_CONSTANTS_PYTHON_PYTHON_MODULE_H
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -121,23 +123,76 @@ py::list lines_from_script(std::string_view text, const std::string& file, const
 // An evaluated line as the results hold it: never changed, so shared.
 using Report = std::shared_ptr<const LineReport>;
 
-// How the call's arguments (an earth model's name, Hz, degrees C) say a
-// line is evaluated; a bad argument raises LineFileError naming no file.
-Evaluation evaluation_of(const std::optional<std::string>& earth, std::optional<double> frequency,
-                         std::optional<double> temperature);
+// The keyword arguments of compute(), sweep() and compute_many() that say
+// how a line is evaluated, as the command line's options of the same names
+// do: None (False for the flags) keeps what the line says.
+struct EvaluationArguments {
+  py::object earth;              // an earth model's name (--earth)
+  py::object frequency;          // Hz (--frequency)
+  py::object earth_resistivity;  // ohm-m (--earth-resistivity)
+  py::object length;             // mile or km (--length)
+  py::object temperature;        // degrees C (--temperature)
+  py::object transposed;         // True: --transposed
+  py::object skin_effect;        // True: --skin-effect
+  py::object fields;             // True: --fields
+  py::object ampacity;           // degrees C (--ampacity)
+};
+
+// The Evaluation the arguments ask for. An argument of the wrong type
+// raises TypeError; an unknown earth model, or a frequency or temperature
+// out of range, LineFileError naming no file. The earth resistivity and
+// the length are checked with the line they apply to, when it is
+// evaluated (a length's unit is the line's).
+Evaluation evaluation_of(const EvaluationArguments& arguments);
+
+// A result as pickled: the line it was evaluated with (the overrides of
+// its evaluation applied) as line_state gives it; and the report such a
+// state gives, evaluated again (no warning said), with the libraries.
+py::tuple result_state(const Report& report, const LibraryList& libraries);
+std::pair<Report, LibraryList> report_of_state(const py::tuple& state);
 
 // A Python Result of `report`, a line read with `libraries`.
 py::object python_result(Report report, const LibraryList& libraries);
 
-// `filled` made read-only for good: a view whose base is read-only, so that
-// setflags(write=True) is refused.
-py::array read_only(const py::array& filled);
+// A read-only C-contiguous array of `shape`, its elements written by
+// `fill(T*)`: read-only for good, as its memory belongs to a capsule (its
+// `base`) that no one can write through, so that setflags(write=True) is
+// refused on it and no array or base of it can be made writeable.
+template <typename T, typename Fill>
+py::array frozen_array(const std::vector<py::ssize_t>& shape, Fill&& fill) {
+  std::size_t count = 1;
+  for (const py::ssize_t extent : shape) {
+    count *= static_cast<std::size_t>(extent);
+  }
+  auto memory = std::make_unique<T[]>(count);
+  fill(memory.get());
+  const py::capsule owner(memory.get(), [](void* data) { delete[] static_cast<T*>(data); });
+  T* data = memory.release();
+  py::array_t<T> array(shape, data, owner);
+  py::detail::array_proxy(array.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
+  return array;
+}
 
 // A line as pickled: its description field by field, its file and its
 // libraries' files and texts; and the line such a state gives, checked as
 // a line set from Python is.
 py::tuple line_state(const LineState& line);
 LineHandle line_of_state(const py::tuple& state);
+
+// Makes `cls.__new__(cls)`, and every other way Python has to make an
+// object of the class from nothing, raise TypeError: objects are made by
+// the module's functions only, each with its value.
+void refuse_bare_objects(const py::object& cls);
+
+// Pickles the objects of `cls` as line_constants._restore(NAME, STATE),
+// STATE = state(self), which `from_state(STATE)` (cls._from_state) makes
+// into the object again; by protocol 2 or later only (TypeError for 0 and
+// 1).
+void pickle_by_state(const py::object& cls, const py::cpp_function& state, const py::cpp_function& from_state);
+
+// Makes pickling (and copying) an object of `cls` raise TypeError, saying
+// `instead` what to do.
+void not_pickled(const py::object& cls, const std::string& instead);
 
 void bind_line(py::module_& module);
 void bind_result(py::module_& module);

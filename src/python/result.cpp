@@ -30,27 +30,20 @@
 
 namespace line_constants::python {
 
-py::array read_only(const py::array& filled) {
-  // A view of a read-only array: its writeable flag cannot be set again,
-  // as it could on an array that owns its memory.
-  filled.attr("flags").attr("writeable") = false;
-  return filled.attr("view")();
-}
-
 namespace {
 
 // A read-only C-contiguous copy of `matrix`: the result's arrays are what
 // its writers write, so they are not changed in place (copy one to do so).
 template <typename Matrix>
 py::array array_of(const Matrix& matrix) {
-  py::array_t<Complex> array({static_cast<py::ssize_t>(matrix.rows()), static_cast<py::ssize_t>(matrix.cols())});
-  auto element = array.template mutable_unchecked<2>();
-  for (Eigen::Index i = 0; i < matrix.rows(); ++i) {
-    for (Eigen::Index j = 0; j < matrix.cols(); ++j) {
-      element(i, j) = matrix(i, j);
-    }
-  }
-  return read_only(array);
+  return frozen_array<Complex>({static_cast<py::ssize_t>(matrix.rows()), static_cast<py::ssize_t>(matrix.cols())},
+                               [&](Complex* element) {
+                                 for (Eigen::Index i = 0; i < matrix.rows(); ++i) {
+                                   for (Eigen::Index j = 0; j < matrix.cols(); ++j) {
+                                     *element++ = matrix(i, j);
+                                   }
+                                 }
+                               });
 }
 
 py::list labels(const std::vector<WireLabel>& wires) {
@@ -106,30 +99,48 @@ py::object kept(py::object& slot, Make&& make) {
 
 }  // namespace
 
-// How the call's arguments say `line` is evaluated; a bad earth model's
-// name is raised as LineFileError.
-Evaluation evaluation_of(const std::optional<std::string>& earth, std::optional<double> frequency,
-                         std::optional<double> temperature) {
+namespace {
+
+// A bad argument, not a bad line: no file to blame.
+[[noreturn]] void refuse_argument(std::string message) { throw LineFileFailure{"", 0, 0, std::move(message)}; }
+
+}  // namespace
+
+Evaluation evaluation_of(const EvaluationArguments& arguments) {
   Evaluation evaluation;
-  if (earth) {
-    const auto model = earth_model_from_name(*earth);
+  if (!arguments.earth.is_none()) {
+    const std::string earth = text_of(arguments.earth, "earth");
+    const auto model = earth_model_from_name(earth);
     if (!model) {
       std::string names;
       for (const EarthModel known : kEarthModels) {
         names += (names.empty() ? "" : ", ") + std::string(earth_model_name(known));
       }
-      // A bad argument, not a bad line: no file to blame.
-      throw LineFileFailure{"", 0, 0, fmt::format("earth must be one of {}; not \"{}\"", names, *earth)};
+      refuse_argument(fmt::format("earth must be one of {}; not \"{}\"", names, earth));
     }
     evaluation.earth_model = *model;
   }
-  if (frequency) {
-    if (auto problem = frequency_problem(*frequency)) {
-      throw LineFileFailure{"", 0, 0, *std::move(problem)};
+  evaluation.frequency = optional_number_of(arguments.frequency, "frequency");
+  if (evaluation.frequency) {
+    if (auto problem = frequency_problem(*evaluation.frequency)) {
+      refuse_argument(*std::move(problem));
     }
   }
-  evaluation.frequency = frequency;
-  evaluation.temperature = temperature;
+  evaluation.earth_resistivity = optional_number_of(arguments.earth_resistivity, "earth_resistivity");
+  evaluation.length = optional_number_of(arguments.length, "length");
+  evaluation.temperature = optional_number_of(arguments.temperature, "temperature");
+  evaluation.ampacity_temperature = optional_number_of(arguments.ampacity, "ampacity");
+  for (const auto& [value, name] :
+       {std::pair{evaluation.temperature, "temperature"}, std::pair{evaluation.ampacity_temperature, "ampacity"}}) {
+    if (value) {
+      if (auto problem = temperature_problem(*value, name)) {
+        refuse_argument(*std::move(problem));
+      }
+    }
+  }
+  evaluation.transposed = flag_of(arguments.transposed, "transposed");
+  evaluation.skin_effect = flag_of(arguments.skin_effect, "skin_effect");
+  evaluation.fields = flag_of(arguments.fields, "fields");
   return evaluation;
 }
 
@@ -146,7 +157,7 @@ struct Interrupted {};
 // first: another thread may change the line (its file) meanwhile. A signal
 // handler that raises (KeyboardInterrupt) stops a sweep between two
 // frequencies.
-std::vector<Report> evaluate(const LineState& line, const Evaluation& evaluation) {
+std::vector<Report> evaluate(const LineState& line, const Evaluation& evaluation, bool warn = true) {
   const std::vector<SourcedLine> lines{SourcedLine{line.file, line.description}};
   std::vector<Report> reports;
   std::optional<EvaluationError> error;
@@ -168,6 +179,9 @@ std::vector<Report> evaluate(const LineState& line, const Evaluation& evaluation
   }
   if (error) {
     throw failure_of(error->error, LineState{std::move(error->description), lines.front().file, line.libraries});
+  }
+  if (!warn) {
+    return reports;
   }
   // What the command line says on standard error, once: a RuntimeWarning.
   RunWarnings warnings;
@@ -208,9 +222,8 @@ py::dict units_of(const LineReport& report) {
 
 // A read-only float64 copy of a profile.
 py::array profile_array(const std::vector<double>& values) {
-  py::array_t<double> array(static_cast<py::ssize_t>(values.size()));
-  std::copy(values.begin(), values.end(), array.mutable_data());
-  return read_only(array);
+  return frozen_array<double>({static_cast<py::ssize_t>(values.size())},
+                              [&](double* element) { std::copy(values.begin(), values.end(), element); });
 }
 
 // The fields at ground level as the JSON's `fields` holds them, the
@@ -321,6 +334,8 @@ A dict {"z1", "z0"} (series, ohm) and {"y1_each_end", "y0_each_end"}
 (shunt admittance at each end, uS), complex; None when the line has no
 `length`.
 )");
+  refuse_bare_objects(circuit);
+  not_pickled(circuit, "pickle its result");
   circuit.def("__repr__", [](const CircuitResult& c) {
     return fmt::format("<Circuit {}: z1={} z0={}>", py::repr(py::str(c.get().name)).cast<std::string>(),
                        py::repr(py::cast(c.get().z1)).cast<std::string>(),
@@ -545,14 +560,12 @@ and "edges", a list of {"x", "e_rms", "e_max", "b_rms", "b_max"}.
   result.def(
       "__deepcopy__", [](const Result& r, const py::dict&) { return Result{r.report, r.libraries, {}, {}, {}, {}}; },
       py::arg("memo"));
-  result.def(py::pickle(
-      [](const Result& r) {
-        return py::make_tuple(line_state(LineState{r.report->description, r.report->file, r.libraries}));
-      },
-      [](const py::tuple& state) {
-        const LineHandle line = line_of_state(state[0].cast<py::tuple>());
-        return Result{evaluate(*line, Evaluation{}).front(), line->libraries, {}, {}, {}, {}};
-      }));
+  refuse_bare_objects(result);
+  pickle_by_state(result, py::cpp_function([](const Result& r) { return result_state(r.report, r.libraries); }),
+                  py::cpp_function([](const py::tuple& state) {
+                    auto [report, libraries] = report_of_state(state);
+                    return Result{std::move(report), std::move(libraries), {}, {}, {}, {}};
+                  }));
   result.def("__repr__", [](const Result& r) {
     return python_text(fmt::format("<Result {}: {} Hz, {}, {} phases>", r.report->file, r.report->description.frequency,
                                    earth_model_name(r.report->description.earth_model),
@@ -620,16 +633,20 @@ Examples
   sweep.def("__copy__", [](const SweepResult& s) { return s; });
   sweep.def(
       "__deepcopy__", [](const SweepResult& s, const py::dict&) { return s; }, py::arg("memo"));
-  sweep.def(py::pickle(
-      [](const SweepResult& s) {
+  refuse_bare_objects(sweep);
+  pickle_by_state(
+      sweep, py::cpp_function([](const SweepResult& s) {
         const Report& first = s.reports.front();
         std::vector<double> frequencies;
         for (const Report& report : s.reports) {
           frequencies.push_back(report->description.frequency);
         }
         return py::make_tuple(line_state(LineState{first->description, first->file, s.libraries}), frequencies);
-      },
-      [](const py::tuple& state) {
+      }),
+      py::cpp_function([](const py::tuple& state) {
+        if (state.size() != 2) {
+          throw py::value_error("a pickled Sweep holds its line and its frequencies");
+        }
         const LineHandle line = line_of_state(state[0].cast<py::tuple>());
         const auto frequencies = state[1].cast<std::vector<double>>();
         if (frequencies.empty()) {
@@ -639,7 +656,7 @@ Examples
         for (const double frequency : frequencies) {
           Evaluation evaluation;
           evaluation.frequency = frequency;
-          reports.push_back(evaluate(*line, evaluation).front());
+          reports.push_back(evaluate(*line, evaluation, false).front());
         }
         return SweepResult{std::move(reports), line->libraries};
       }));
@@ -649,6 +666,15 @@ Examples
 }
 
 }  // namespace
+
+py::tuple result_state(const Report& report, const LibraryList& libraries) {
+  return line_state(LineState{report->description, report->file, libraries});
+}
+
+std::pair<Report, LibraryList> report_of_state(const py::tuple& state) {
+  const LineHandle line = line_of_state(state);
+  return {evaluate(*line, Evaluation{}, false).front(), line->libraries};
+}
 
 py::object python_result(Report report, const LibraryList& libraries) {
   return py::cast(Result{std::move(report), libraries, {}, {}, {}, {}});
@@ -660,14 +686,22 @@ void bind_result(py::module_& module) {
   bind_sweep_class(module);
   module.def(
       "compute",
-      [](const LineState& line, const std::optional<std::string>& earth, std::optional<double> frequency,
-         std::optional<double> temperature) {
-        return Result{
-            evaluate(line, evaluation_of(earth, frequency, temperature)).front(), line.libraries, {}, {}, {}, {}};
+      [](const LineState& line, const py::object& earth, const py::object& frequency, const py::object& temperature,
+         const py::object& earth_resistivity, const py::object& length, const py::object& transposed,
+         const py::object& skin_effect, const py::object& fields, const py::object& ampacity) {
+        const Evaluation evaluation = evaluation_of(EvaluationArguments{
+            earth, frequency, earth_resistivity, length, temperature, transposed, skin_effect, fields, ampacity});
+        return Result{evaluate(line, evaluation).front(), line.libraries, {}, {}, {}, {}};
       },
       py::arg("line"), py::arg("earth") = py::none(), py::arg("frequency") = py::none(),
-      py::arg("temperature") = py::none(),
+      py::arg("temperature") = py::none(), py::kw_only(), py::arg("earth_resistivity") = py::none(),
+      py::arg("length") = py::none(), py::arg("transposed") = false, py::arg("skin_effect") = false,
+      py::arg("fields") = false, py::arg("ampacity") = py::none(),
       R"(Evaluates a line: its series impedance and shunt admittance matrices.
+
+Each argument after `line` does what the command line's option of the
+same name does, through the same evaluation step; None (False) keeps what
+the line says, and the line itself is not changed.
 
 Parameters
 ----------
@@ -679,6 +713,22 @@ frequency : float, optional
     Hz instead of the line's (as --frequency).
 temperature : float, optional
     Conductor temperature, degrees C, instead of the line's (as --temperature).
+earth_resistivity : float, optional, keyword only
+    ohm-m instead of the line's (as --earth-resistivity).
+length : float, optional, keyword only
+    mile or km (the line's units) instead of the line's (as --length): the
+    result's totals and exact pi-equivalent.
+transposed : bool, keyword only
+    True: the ideally transposed line (as --transposed).
+skin_effect : bool, keyword only
+    True: conductors with DC data by the tubular-conductor formula (as --skin-effect).
+fields : bool, keyword only
+    True: the fields at ground level (`Result.fields`), as the line's
+    [fields] table says or by its defaults (as --fields).
+ampacity : float, optional, keyword only
+    The phase conductors' ampacity at this conductor temperature, degrees
+    C (`Result.rating`), in the line's [rating] weather or the defaults (as
+    --ampacity).
 
 Returns
 -------
@@ -688,6 +738,8 @@ Raises
 ------
 LineFileError
     A bad override, or a line the engine cannot evaluate.
+TypeError
+    An argument of the wrong type.
 
 The engine runs without the GIL: threads may compute at once.
 
@@ -699,23 +751,34 @@ Examples
 (0.3465...+1.0179...j)
 >>> line_constants.compute(line, earth="carson-exact", frequency=50).frequency
 50.0
+>>> drake = line_constants.read("examples/drake-rating.toml")
+>>> rated = line_constants.compute(drake, fields=True, ampacity=90)   # as --fields --ampacity 90
+>>> rated.rating[0]["max_temperature"], rated.fields["x"].shape
+(90.0, (245,))
 )");
   module.def(
       "sweep",
-      [](const LineState& line, double start, double stop, long long points, const std::optional<std::string>& earth) {
+      [](const LineState& line, double start, double stop, long long points, const py::object& earth,
+         const py::object& earth_resistivity, const py::object& length, const py::object& temperature,
+         const py::object& transposed, const py::object& skin_effect, const py::object& fields,
+         const py::object& ampacity) {
         if (auto problem = sweep_problem(start, stop, points)) {
           throw LineFileFailure{"", 0, 0, *problem};
         }
-        Evaluation evaluation = evaluation_of(earth, std::nullopt, std::nullopt);
+        Evaluation evaluation = evaluation_of(EvaluationArguments{
+            earth, py::none(), earth_resistivity, length, temperature, transposed, skin_effect, fields, ampacity});
         evaluation.sweep = FrequencySweep{start, stop, static_cast<int>(points)};
         return SweepResult{evaluate(line, evaluation), line.libraries};
       },
       py::arg("line"), py::arg("start"), py::arg("stop"), py::arg("points"), py::arg("earth") = py::none(),
+      py::kw_only(), py::arg("earth_resistivity") = py::none(), py::arg("length") = py::none(),
+      py::arg("temperature") = py::none(), py::arg("transposed") = false, py::arg("skin_effect") = false,
+      py::arg("fields") = false, py::arg("ampacity") = py::none(),
       R"(Evaluates a line at `points` frequencies from `start` to `stop` Hz, log-spaced.
 
 The frequencies of `line-constants --sweep START:STOP:POINTS`: evenly
 spaced exponents, decades on round numbers, `start` and `stop` exact.
-Runs without the GIL.
+Runs without the GIL. `earth` and the keyword arguments are compute()'s.
 
 Returns
 -------

@@ -1,6 +1,10 @@
 # compute_many(): each result what compute() gives, in order, whatever the
 # threads; the phase matrices stacked when the phase orders agree; a bad
 # line named by its index.
+import subprocess
+import sys
+import textwrap
+
 import numpy as np
 import pytest
 
@@ -54,3 +58,32 @@ def test_a_bad_line_is_named_by_its_index(line_601):
         line_constants.compute_many(lines, temperature=75.0, threads=2)
     assert raised.value.message.startswith("lines[2]: ")
     assert raised.value.file == example("ieee13-601.toml")
+
+
+
+def test_running_out_of_memory_on_any_thread_raises_memory_error_in_the_caller():
+    # In a process of its own, under a limit of its address space: lines
+    # whose profiles of a million points take some 50 MB each, eight at
+    # once on eight threads (seven of them not the caller's), then two, then
+    # one. Each thread's bad_alloc is raised in the caller as MemoryError,
+    # and the process goes on.
+    script = textwrap.dedent(f"""
+        import resource
+        import line_constants
+        with open({example("fields-500kv.toml")!r}) as file:
+            text = file.read().replace("from = -150.0", "from = -499000.0").replace("to = 150.0", "to = 499000.0")
+        lines = [line_constants.loads(text) for _ in range(8)]
+        with open("/proc/self/status") as status:
+            size = next(int(row.split()[1]) * 1024 for row in status if row.startswith("VmSize:"))
+        resource.setrlimit(resource.RLIMIT_AS, (size + 200 * 2**20, resource.RLIM_INFINITY))
+        for threads in (8, 2, 1):
+            try:
+                line_constants.compute_many(lines, threads=threads)
+                print("no error")
+            except MemoryError:
+                print("MemoryError")
+        print(len(line_constants.compute_many([line_constants.loads(text.replace("499000", "150"))] * 2, threads=2)))
+    """)
+    run = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=300)
+    assert run.returncode == 0, run.stderr[-2000:]
+    assert run.stdout == "MemoryError\nMemoryError\nMemoryError\n2\n"

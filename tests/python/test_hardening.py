@@ -137,15 +137,43 @@ def test_a_file_whose_name_is_not_utf8_is_read_and_named(tmp_path):
         assert path in result.to_text().encode("utf-8", "surrogateescape")
 
 
-def test_every_array_of_a_result_stays_read_only(line_601):
-    result = line_constants.compute(line_601)
-    many = line_constants.compute_many([line_601, line_601])
-    for array in (result.z_phase, result.y_phase, result.z_primitive, result.circuits[0].z012, many.z_phase):
-        with pytest.raises(ValueError):
-            array.setflags(write=True)
-        with pytest.raises(ValueError):
-            array[0, 0] = 0
-    assert result.to_json() == line_constants.compute(line_601).to_json()
+def every_array(value):
+    """The numpy arrays in `value` (a dict, a list, an object with them as attributes), and in those."""
+    if isinstance(value, np.ndarray):
+        yield value
+    elif isinstance(value, dict):
+        for item in value.values():
+            yield from every_array(item)
+    elif isinstance(value, list):
+        for item in value:
+            yield from every_array(item)
+    elif type(value).__module__ == "line_constants":
+        for name in dir(value):
+            if not name.startswith("_") and not callable(getattr(value, name)) and name != "line":
+                yield from every_array(getattr(value, name))
+
+
+def test_every_array_of_a_result_and_every_base_of_one_stays_read_only():
+    line = line_constants.read(example("rook-230kv-230mi.toml"))
+    results = [line_constants.compute(line, fields=True)]
+    results.append(line_constants.compute_many([line, line]))
+    results.append(line_constants.compute(line_constants.read(example("double-circuit.toml"))))
+    before = [result.to_json() for result in (results[0], results[2])]
+    arrays = [array for result in results for array in every_array(result)]
+    assert len(arrays) >= 20
+    for array in arrays:
+        # The array, and whatever numpy array lies under it: none can be
+        # made writeable, so none can change what to_json() writes.
+        base = array
+        while isinstance(base, np.ndarray):
+            with pytest.raises(ValueError):
+                base.setflags(write=True)
+            with pytest.raises(ValueError):
+                base.flat[0] = 0
+            base = base.base
+        with pytest.raises(TypeError):
+            memoryview(base)
+    assert [result.to_json() for result in (results[0], results[2])] == before
 
 
 def test_lines_results_and_sweeps_survive_pickling_and_copying(tmp_path):

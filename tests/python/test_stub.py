@@ -21,6 +21,11 @@ gamma: complex = result.circuits[0].propagation_constant
 gmr: float | None = line_constants.conductors("drake")[0]["gmr"]
 line.wires[0].conductor = "Drake"
 swept = [r.to_json() for r in line_constants.sweep(line, 1, 1e6, 7)]
+rated = line_constants.compute(line, fields=True, ampacity=75.0, length=2.0, transposed=True)
+if rated.rating is not None and rated.fields is not None:
+    ampacity: float = rated.rating[0]["ampacity"] + rated.fields["e_rms"][0]
+many = line_constants.compute_many([line], threads=2, earth_resistivity=1000.0, skin_effect=True)
+hot = line_constants.sweep(line, 1, 1e3, 4, temperature=75.0, fields=True)
 '''
 
 
