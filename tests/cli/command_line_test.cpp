@@ -1265,9 +1265,9 @@ TEST(LineConstantsSimulatorFormats, RefuseWhatTheyCannotExpressWithNothingWritte
       {{"--format", "pandapower", example("tape-shield-lateral.toml")},
        example("tape-shield-lateral.toml") + ": a pandapower line type is a three-phase circuit, and this line has "
                                              "none (a circuit needs wires of phase a, b and c)"},
-      {{"--format", "pandapower", example("ieee13-601.toml"), example("double-circuit.toml")},
-       example("double-circuit.toml") + ": conductor \"phase\" has no ampacity, and a pandapower line type needs "
-                                        "its max_i_ka: give the conductor `ampacity` (A)"},
+      {{"--format", "pandapower", example("ieee13-601.toml"), example("rook-230kv-230mi.toml")},
+       example("rook-230kv-230mi.toml") + ": conductor \"Rook\" has no ampacity, and a pandapower line type needs "
+                                          "its max_i_ka: give the conductor `ampacity` (A)"},
       {{"--format", "pandapower", example("ieee13-601.toml"), copy},
        example("ieee13-601.toml") + " and " + copy + " would both be named \"ieee13-601\""},
       {{"--format", "opendss", example("ieee13-601.toml"), copy}, " would both be named \"ieee13-601\""},
@@ -1658,5 +1658,5 @@ TEST(LineConstantsRating, WithoutRatingNothingChangesAndBadWeatherIsPlaced) {
   const ProgramRun bad = run({"-"}, {file});
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(bad.out, "");
-  EXPECT_NE(bad.err.find("-:3:14: wind_speed must be zero or more"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("-:3:14: wind_speed must be from 0 to 120 m/s"), std::string::npos) << bad.err;
 }
