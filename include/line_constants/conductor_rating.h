@@ -17,12 +17,12 @@
 
 namespace line_constants {
 
-// The first value of the conditions out of range, naming its key: a wind
-// speed below zero, a latitude outside -90..90, a day outside 1..366, a
+// The first value of the conditions out of range, naming its key: an
+// ambient, wind speed, irradiance or clearness outside the weather's range
+// (rating_conditions.h), a latitude outside -90..90, a day outside 1..366, a
 // solar time outside 0..24, an emissivity, absorptivity or albedo outside
-// 0..1, a clearness or irradiance below zero, a current below zero, a
-// temperature below absolute zero or above 1000 C, and a maximum
-// temperature below the ambient.
+// 0..1, a current below zero, a maximum temperature below absolute zero or
+// above 1000 C or below the ambient.
 std::optional<LineError> rating_conditions_problem(const RatingConditions& conditions);
 
 struct ConductorRating {

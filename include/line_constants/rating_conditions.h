@@ -51,6 +51,22 @@ struct RatingConditions {
 inline constexpr double kLowestElevation = -500.0;
 inline constexpr double kHighestElevation = 9000.0;
 
+// The weather a line may be rated in, each the range the earth's surface
+// has seen, rounded outward:
+// - the air, C: from -90 to 60 (the coldest and hottest air measured,
+//   -89.2 C at Vostok in 1983 and 56.7 C in Death Valley in 1913);
+inline constexpr double kLowestAmbient = -90.0;
+inline constexpr double kHighestAmbient = 60.0;
+// - the wind, m/s: up to 120 (the strongest gust measured, 113 m/s on
+//   Barrow Island in 1996);
+inline constexpr double kHighestWindSpeed = 120.0;
+// - the sun on the conductor, W/m2: up to 2000, the solar constant
+//   (1361 W/m2 above the atmosphere) with what the ground may reflect;
+inline constexpr double kHighestSolarIrradiance = 2000.0;
+// - CIGRE's clearness ratio of the direct beam: up to 2, twice the clear
+//   sky's 1.
+inline constexpr double kHighestClearness = 2.0;
+
 }  // namespace line_constants
 
 #endif

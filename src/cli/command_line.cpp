@@ -215,6 +215,7 @@ std::variant<std::vector<SourcedLine>, Failure> read_inputs(const Options& optio
   ReadOptions read_options;
   read_options.temperature = evaluation.temperature;
   read_options.skin_effect = evaluation.skin_effect;
+  read_options.ampacity_temperature = evaluation.ampacity_temperature;
   for (const ConductorLibrary& library : std::get<std::vector<ConductorLibrary>>(libraries)) {
     read_options.libraries.push_back(&library);
   }

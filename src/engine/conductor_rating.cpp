@@ -39,12 +39,23 @@ std::variant<ConductorRating, LineError> rate_conductor(const Conductor& conduct
     return *error;
   }
   const ResistanceCurve& resistance = std::get<ResistanceCurve>(curve);
-  const double at_max = resistance.at(conditions.max_temperature);
-  if (!(at_max > 0.0)) {
-    return LineError{name + "its resistance extrapolated to " + number_text(conditions.max_temperature) + " C is " +
-                         number_text(at_max) + " ohm/m: give resistances nearer that temperature",
-                     -1, index, "resistances"};
+  // The temperatures the heat balance is solved over: from the air's to
+  // kHighestTemperature. A resistance that does not fall with the
+  // temperature (resistance_table_problem, and an alpha of 0 or more) is
+  // smallest at the air's and largest at the top.
+  for (const double temperature : {conditions.ambient, kHighestTemperature}) {
+    const double at = resistance.at(temperature);
+    if (!(at > 0.0 && std::isfinite(at))) {
+      return LineError{
+          name + "its resistance extrapolated to " + number_text(temperature) + " C is " + number_text(at) +
+              " ohm/m: give " +
+              (conductor.resistances.empty() ? "a resistance and temperature_coefficient" : "resistances") +
+              " that hold a positive resistance from the ambient " + number_text(conditions.ambient) + " C to " +
+              number_text(kHighestTemperature) + " C",
+          -1, index, conductor.resistances.empty() ? "temperature_coefficient" : "resistances"};
+    }
   }
+  const double at_max = resistance.at(conditions.max_temperature);
   const UnitScale scale = unit_scale(units);
   const ThermalConductor thermal{
       conductor.diameter * scale.diameter, conductor.outer_strand_diameter.value_or(0.0) * scale.diameter,
@@ -65,6 +76,12 @@ std::variant<ConductorRating, LineError> rate_conductor(const Conductor& conduct
                          terms.solar,
                          at_max,
                          std::nullopt};
+  for (const double value : {rating.ampacity, rating.convection, rating.radiation, rating.solar}) {
+    if (!std::isfinite(value)) {
+      return LineError{name + "its heat balance has no finite value under the [rating] conditions", -1, index,
+                       "diameter"};
+    }
+  }
   if (conditions.current) {
     rating.temperature = conductor_temperature(balance, resistance, *conditions.current / bundle_count);
     if (!rating.temperature) {

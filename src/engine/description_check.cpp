@@ -10,6 +10,7 @@
 #include "line_constants.h"
 #include "number_text.h"
 #include "portable_math.h"
+#include "resistance_curve.h"
 #include "temperature_correction.h"
 
 namespace line_constants {
@@ -165,6 +166,11 @@ std::optional<LineError> check_conductor_data(const Conductor& conductor, int in
                              "temperature_coefficient must be a finite number per K with 1 + alpha (T - 20) "
                              "positive at the resistance's temperature " +
                                  number_text(from) + " C, not " + number_text(alpha));
+    }
+  }
+  if (!conductor.resistances.empty()) {
+    if (auto problem = resistance_table_problem(conductor.resistances)) {
+      return conductor_error(index, "resistances", std::move(problem->message));
     }
   }
   if (conductor.ampacity && !positive(*conductor.ampacity)) {

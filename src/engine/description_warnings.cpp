@@ -9,12 +9,16 @@
 //   small, and its modes can travel faster than light.
 // - Skin effect asked for a conductor that has no DC data: it keeps its
 //   tabulated resistance and GMR at every frequency.
+// - A conductor that gives its resistance only by its `resistances` table,
+//   on a line without a temperature: its impedance takes R at the table's
+//   first temperature (temperature_correction.h).
 #include <string>
 #include <vector>
 
 #include "equivalent_conductor.h"
 #include "line_constants.h"
 #include "number_text.h"
+#include "temperature_correction.h"
 
 namespace line_constants {
 
@@ -42,6 +46,12 @@ std::vector<std::string> description_warnings(const LineDescription& line) {
                          number_text(conductor.diameter / 2.0) + (line.units == Units::us ? " in" : " mm") +
                          "), which no real conductor has: its inductance is too small, and waves on the line may "
                          "be computed faster than light");
+    }
+    if (!line.temperature && resistance_from_table(conductor, line.skin_effect)) {
+      warnings.push_back("conductor \"" + conductor.name +
+                         "\" gives its resistance only by `resistances` and the line has no `temperature`: its "
+                         "impedance takes the table's resistance at its first temperature, " +
+                         number_text(conductor.resistances.front().temperature) + " C");
     }
     if (line.skin_effect && !conductor.dc_resistance) {
       without_dc_data.push_back("\"" + conductor.name + "\"");

@@ -81,10 +81,20 @@ std::optional<double> conductor_temperature(const HeatBalance& balance, const Re
     high = std::min(kHighestTemperature, low + 2.0 * (high - low));
     at_high = excess_cooling(high);
   }
+  if (!(std::isfinite(at_low) && std::isfinite(at_high))) {
+    return std::nullopt;  // no finite balance: a current beyond any the conductor carries
+  }
+  // The bracket holds the root; should the solver still find fault, it says
+  // so by a value that is not finite, never by an exception of its own.
+  namespace policies = boost::math::policies;
+  const policies::policy<policies::domain_error<policies::ignore_error>,
+                         policies::evaluation_error<policies::ignore_error>>
+      quiet;
   std::uintmax_t iterations = 100;
-  const auto [a, b] = boost::math::tools::toms748_solve(excess_cooling, low, high, at_low, at_high,
-                                                        boost::math::tools::eps_tolerance<double>(40), iterations);
-  return 0.5 * (a + b);
+  const auto [a, b] = boost::math::tools::toms748_solve(
+      excess_cooling, low, high, at_low, at_high, boost::math::tools::eps_tolerance<double>(40), iterations, quiet);
+  const double root = 0.5 * (a + b);
+  return std::isfinite(root) ? std::optional<double>(root) : std::nullopt;
 }
 
 }  // namespace line_constants

@@ -289,7 +289,7 @@ std::variant<LineConstants, LineError> compute_line_constants(const LineDescript
   if (auto error = check_description(line)) {
     return *error;
   }
-  if (line.temperature) {
+  if (line.temperature || takes_resistance_from_table(line)) {
     return compute_checked(at_line_temperature(line));
   }
   return compute_checked(line);

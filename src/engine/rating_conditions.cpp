@@ -56,13 +56,23 @@ std::optional<LineError> negative(const char* key, double value, const char* uni
   return LineError{std::string(key) + " must be zero or more" + unit + ", not " + number_text(value), -1, -1, key};
 }
 
+// A weather value with its physical range (rating_conditions.h).
+std::optional<LineError> weather(const char* key, double value, double low, double high, const char* unit) {
+  if (value >= low && value <= high) {
+    return std::nullopt;
+  }
+  return LineError{std::string(key) + " must be from " + number_text(low) + " to " + number_text(high) + unit +
+                       " (the range the weather has at the earth's surface), not " + number_text(value),
+                   -1, -1, key};
+}
+
 }  // namespace
 
 std::optional<LineError> rating_conditions_problem(const RatingConditions& c) {
   const std::optional<LineError> problems[] = {
-      outside("ambient", c.ambient, kAbsoluteZero, kHighestTemperature, " C"),
+      weather("ambient", c.ambient, kLowestAmbient, kHighestAmbient, " C"),
       outside("max_temperature", c.max_temperature, kAbsoluteZero, kHighestTemperature, " C"),
-      negative("wind_speed", c.wind_speed, ""),
+      weather("wind_speed", c.wind_speed, 0.0, kHighestWindSpeed, " m/s"),
       outside("wind_angle", c.wind_angle, -360.0, 360.0, " degrees"),
       outside("elevation", c.elevation, kLowestElevation, kHighestElevation, " m"),
       outside("latitude", c.latitude, -90.0, 90.0, " degrees"),
@@ -72,8 +82,9 @@ std::optional<LineError> rating_conditions_problem(const RatingConditions& c) {
       outside("emissivity", c.emissivity, 0.0, 1.0, ""),
       outside("absorptivity", c.absorptivity, 0.0, 1.0, ""),
       outside("albedo", c.albedo, 0.0, 1.0, ""),
-      negative("clearness", c.clearness, ""),
-      c.solar_irradiance ? negative("solar_irradiance", *c.solar_irradiance, " W/m2") : std::nullopt,
+      weather("clearness", c.clearness, 0.0, kHighestClearness, ""),
+      c.solar_irradiance ? weather("solar_irradiance", *c.solar_irradiance, 0.0, kHighestSolarIrradiance, " W/m2")
+                         : std::nullopt,
       c.current ? negative("current", *c.current, " A") : std::nullopt,
   };
   for (const auto& problem : problems) {

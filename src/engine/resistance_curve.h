@@ -10,6 +10,9 @@
 #ifndef LINE_CONSTANTS_ENGINE_RESISTANCE_CURVE_H
 #define LINE_CONSTANTS_ENGINE_RESISTANCE_CURVE_H
 
+#include <cstddef>
+#include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -34,10 +37,24 @@ class ResistanceCurve {
   double temperature_ = 0;
 };
 
+// Why a `resistances` table cannot be a conductor's curve, naming the
+// point (its index in `points`, from 0) where it goes wrong: fewer than two
+// points; a temperature outside kAbsoluteZero..kHighestTemperature; a
+// resistance not above 0 or not below kHighestResistance; two points at one
+// temperature; or a resistance that falls as the temperature rises, which
+// no metal's does (it would let a current of any size hold the conductor
+// below the temperature where its resistance reaches zero). The points are
+// compared in temperature order, so that this costs n log n for n points.
+struct ResistanceTableProblem {
+  std::size_t point;
+  std::string message;
+};
+std::optional<ResistanceTableProblem> resistance_table_problem(const std::vector<ResistancePoint>& points);
+
 // The conductor's curve in ohm/m (`conductor` its index in the line, for
 // the error), or why it has none: neither `resistances` nor `resistance`
-// with `resistance_temperature` and `temperature_coefficient`; fewer than
-// two resistances, two at one temperature or one not positive.
+// with `resistance_temperature` and `temperature_coefficient`, or a table
+// with a problem above.
 std::variant<ResistanceCurve, LineError> resistance_curve(const Conductor& conductor, int index, Units units);
 
 }  // namespace line_constants

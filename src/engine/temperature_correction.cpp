@@ -5,6 +5,7 @@
 
 #include "equivalent_conductor.h"
 #include "number_text.h"
+#include "resistance_curve.h"
 
 namespace line_constants {
 
@@ -42,6 +43,30 @@ double resistance_at_temperature(double resistance, double alpha, double from, d
   return resistance * (1.0 + alpha * (to - 20.0)) / (1.0 + alpha * (from - 20.0));
 }
 
+bool resistance_from_table(const Conductor& conductor, bool skin_effect) {
+  return conductor.resistance == 0.0 && !conductor.resistances.empty() && !uses_tubular_formula(conductor, skin_effect);
+}
+
+bool takes_resistance_from_table(const LineDescription& line) {
+  const std::vector<bool> used = used_conductors(line);
+  for (std::size_t i = 0; i < line.conductors.size(); ++i) {
+    if (used[i] && resistance_from_table(line.conductors[i], line.skin_effect)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+
+// A table conductor's resistance per length unit at `temperature`, or at
+// its first point's without one.
+double table_resistance(const Conductor& conductor, std::optional<double> temperature) {
+  return ResistanceCurve(conductor.resistances).at(temperature.value_or(conductor.resistances.front().temperature));
+}
+
+}  // namespace
+
 namespace {
 
 // Why a conductor that a wire uses cannot be corrected to `temperature`.
@@ -51,6 +76,15 @@ std::optional<LineError> conductor_temperature_problem(const Conductor& conducto
   const std::string name = "conductor \"" + conductor.name + "\": ";
   const bool tubular = uses_tubular_formula(conductor, skin_effect);
   const bool corrected = (tubular || conductor.resistance > 0.0) && !already_at(conductor, temperature, tubular);
+  if (resistance_from_table(conductor, skin_effect)) {
+    const double resistance = table_resistance(conductor, temperature);
+    if (!(resistance > 0.0)) {
+      return LineError{name + "its resistances extrapolated to " + number_text(temperature) + " C give " +
+                           number_text(resistance) + ": give resistances nearer that temperature",
+                       -1, index, "resistances"};
+    }
+    return std::nullopt;
+  }
   if (!tubular && corrected && !conductor.resistance_temperature) {
     return LineError{name + "its resistance" + to + " without resistance_temperature, the temperature it holds at", -1,
                      index, "resistance_temperature"};
@@ -94,25 +128,36 @@ std::optional<LineError> temperature_correction_problem(const LineDescription& l
   return std::nullopt;
 }
 
+namespace {
+
+// `conductor`'s resistance at `temperature`, if a wire uses it and it does
+// not hold there already.
+void correct(Conductor& conductor, bool used, double temperature, bool skin_effect) {
+  const bool tubular = uses_tubular_formula(conductor, skin_effect);
+  if (!used || already_at(conductor, temperature, tubular)) {
+    return;
+  }
+  if (tubular) {
+    conductor.dc_resistance = resistance_at_temperature(*conductor.dc_resistance, *conductor.temperature_coefficient,
+                                                        dc_resistance_temperature(conductor), temperature);
+  } else if (conductor.resistance > 0.0) {
+    conductor.resistance = resistance_at_temperature(conductor.resistance, *conductor.temperature_coefficient,
+                                                     *conductor.resistance_temperature, temperature);
+  }
+}
+
+}  // namespace
+
 LineDescription at_line_temperature(const LineDescription& line) {
   LineDescription result = line;
   result.temperature.reset();
-  if (!line.temperature) {
-    return result;
-  }
-  const double temperature = *line.temperature;
   const std::vector<bool> used = used_conductors(line);
   for (std::size_t i = 0; i < result.conductors.size(); ++i) {
     Conductor& conductor = result.conductors[i];
-    if (!used[i] || already_at(conductor, temperature, uses_tubular_formula(conductor, line.skin_effect))) {
-      continue;
-    }
-    if (uses_tubular_formula(conductor, line.skin_effect)) {
-      conductor.dc_resistance = resistance_at_temperature(*conductor.dc_resistance, *conductor.temperature_coefficient,
-                                                          dc_resistance_temperature(conductor), temperature);
-    } else if (conductor.resistance > 0.0) {
-      conductor.resistance = resistance_at_temperature(conductor.resistance, *conductor.temperature_coefficient,
-                                                       *conductor.resistance_temperature, temperature);
+    if (used[i] && resistance_from_table(conductor, line.skin_effect)) {
+      conductor.resistance = table_resistance(conductor, line.temperature);
+    } else if (line.temperature) {
+      correct(conductor, used[i], *line.temperature, line.skin_effect);
     }
   }
   return result;

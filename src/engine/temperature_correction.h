@@ -19,6 +19,11 @@
 //   temperature nor a coefficient of its own, and the phase conductor's
 //   need not be the neutral's metal: a cable whose neutral has a resistance
 //   is an error under `temperature`, not a neutral silently left as given.
+// - a conductor that gives its AC resistance only by its `resistances`
+//   table (no `resistance`, or 0, and no tubular formula): R at the line's
+//   temperature from the table, as the rating reads it (resistance_curve.h),
+//   or, without a temperature, R at the table's first temperature (which
+//   description_warnings says).
 // Conductors no wire uses are left alone. Without `temperature`,
 // resistances are used as given.
 #ifndef LINE_CONSTANTS_ENGINE_TEMPERATURE_CORRECTION_H
@@ -41,13 +46,21 @@ double resistance_at_temperature(double resistance, double alpha, double from, d
 
 // Why the line's resistances cannot be corrected to its temperature, if
 // they cannot: a missing `resistance_temperature` or `temperature_coefficient`
-// (the error's conductor and key), a cable neutral, or an alpha that makes
-// 1 + alpha (T - 20) zero or negative at the line's temperature. Nothing
-// without `temperature`. The description's values must be in range.
+// (the error's conductor and key), a cable neutral, an alpha that makes
+// 1 + alpha (T - 20) zero or negative at the line's temperature, or a table
+// extrapolated to zero or below there. Nothing without `temperature`. The description's values must be in range.
 std::optional<LineError> temperature_correction_problem(const LineDescription& line);
 
+// Whether `conductor` gives its AC resistance only by its `resistances`.
+bool resistance_from_table(const Conductor& conductor, bool skin_effect);
+
+// Whether a conductor a wire uses gives its resistance only by its table:
+// the line's resistances need at_line_temperature also without a temperature.
+bool takes_resistance_from_table(const LineDescription& line);
+
 // The description with every resistance the line uses at its temperature
-// and `temperature` cleared; temperature_correction_problem must have found nothing.
+// and `temperature` cleared, and every table's resistance taken;
+// temperature_correction_problem must have found nothing.
 LineDescription at_line_temperature(const LineDescription& line);
 
 }  // namespace line_constants

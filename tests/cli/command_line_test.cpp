@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -101,17 +102,9 @@ class ScratchDirectory {
   bool mounted_ = false;
 };
 
-// What an example says on standard error: nothing, but the double
-// circuit's conductor, whose GMR (derived from a reactance) is larger than
-// its radius.
-std::string expected_warnings(const fs::path& example) {
-  if (example.filename() != "double-circuit.toml") {
-    return "";
-  }
-  return "line-constants: warning: " + example.string() +
-         ": conductor \"phase\" has a GMR (0.2928960480148184 ft) larger than its radius (0.554 in), which no real "
-         "conductor has: its inductance is too small, and waves on the line may be computed faster than light\n";
-}
+// What an example says on standard error: nothing, as a shipped example
+// is a line that no warning is about.
+std::string expected_warnings(const fs::path&) { return ""; }
 
 // Every example whose name ends in `extension` computes, in every format,
 // with every earth model; there are at least `at_least` of them.
@@ -136,6 +129,31 @@ void expect_every_example_runs(const std::string& extension, int at_least) {
 }
 
 TEST(LineConstantsProgram, EveryExampleRuns) { expect_every_example_runs(".toml", 4); }
+
+// Every overhead-line example gives what a rating needs (--ampacity); a
+// cable example is refused in one line, at its conductor's place.
+TEST(LineConstantsProgram, EveryOverheadExampleRates) {
+  int rated = 0;
+  for (const auto& entry : fs::directory_iterator(EXAMPLES_DIR)) {
+    if (entry.path().extension() != ".toml") {
+      continue;
+    }
+    std::ifstream file(entry.path());
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const ProgramRun result = run({"--ampacity", "75", entry.path().string()});
+    if (text.find(".cable]") == std::string::npos) {
+      EXPECT_EQ(result.status, 0) << result;
+      EXPECT_EQ(result.err, "") << entry.path();
+      ++rated;
+    } else {
+      EXPECT_EQ(result.status, 2) << result;
+      EXPECT_EQ(result.err.rfind("line-constants: " + entry.path().string() + ":", 0), 0U) << result.err;
+      EXPECT_NE(result.err.find("is a cable: a rating is of a bare overhead conductor"), std::string::npos)
+          << result.err;
+    }
+  }
+  EXPECT_GE(rated, 7);
+}
 
 TEST(LineConstantsProgram, JsonCarriesThePublishedMatrices) {
   const ProgramRun result = run({"--format", "json", example("ieee13-601.toml")});
@@ -1250,9 +1268,9 @@ TEST(LineConstantsSimulatorFormats, RefuseWhatTheyCannotExpressWithNothingWritte
       {{"--format", "pandapower", example("tape-shield-lateral.toml")},
        example("tape-shield-lateral.toml") + ": a pandapower line type is a three-phase circuit, and this line has "
                                              "none (a circuit needs wires of phase a, b and c)"},
-      {{"--format", "pandapower", example("ieee13-601.toml"), example("double-circuit.toml")},
-       example("double-circuit.toml") + ": conductor \"phase\" has no ampacity, and a pandapower line type needs "
-                                        "its max_i_ka: give the conductor `ampacity` (A)"},
+      {{"--format", "pandapower", example("ieee13-601.toml"), example("rook-230kv-230mi.toml")},
+       example("rook-230kv-230mi.toml") + ": conductor \"Rook\" has no ampacity, and a pandapower line type needs "
+                                          "its max_i_ka: give the conductor `ampacity` (A)"},
       {{"--format", "pandapower", example("ieee13-601.toml"), copy},
        example("ieee13-601.toml") + " and " + copy + " would both be named \"ieee13-601\""},
       {{"--format", "opendss", example("ieee13-601.toml"), copy}, " would both be named \"ieee13-601\""},
@@ -1643,7 +1661,7 @@ TEST(LineConstantsRating, WithoutRatingNothingChangesAndBadWeatherIsPlaced) {
   const ProgramRun bad = run({"-"}, {file});
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(bad.out, "");
-  EXPECT_NE(bad.err.find("-:3:14: wind_speed must be zero or more"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("-:3:14: wind_speed must be from 0 to 120 m/s"), std::string::npos) << bad.err;
 }
 
 // --- What the outputs say of their quantities, and the exports of a rating --

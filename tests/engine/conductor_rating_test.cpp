@@ -132,6 +132,22 @@ TEST(ConductorRating, BothStandardsAgreeWhereTheSunStands) {
   }
 }
 
+// Where the sun stands south of the place's east-west line, as at 11:00 on
+// 10 June at 30 degrees north (the rating examples' sun), CIGRE's solar
+// azimuth in its quadrant is the brochure's own arcsin,
+// gamma_s = arcsin(cos(delta_s) sin(Z) / cos(H_s)): taking it in its
+// quadrant changed no such rating.
+TEST(ConductorRating, CigreAzimuthIsTheBrochuresArcsinSouthOfTheEastWestLine) {
+  constexpr double kDegree = 3.14159265358979323846 / 180.0;
+  for (const double solar_time : {10.0, 11.0, 12.5, 14.0}) {
+    const double declination = 23.3 * std::sin(2.0 * 3.14159265358979323846 * (284.0 + 161.0) / 365.0) * kDegree;
+    const double z = 15.0 * (solar_time - 12.0) * kDegree;
+    const SolarPosition sun = cigre601_solar_position(30.0, 161, solar_time);
+    const double arcsin = std::asin(std::cos(declination) * std::sin(z) / std::cos(sun.altitude * kDegree)) / kDegree;
+    EXPECT_NEAR(sun.azimuth, 180.0 + arcsin, 1e-9) << solar_time;
+  }
+}
+
 // At the temperature a current brings the conductor to, the heat balance
 // closes; at its ampacity, it is at the highest temperature.
 TEST(ConductorRating, BalanceClosesAtTheSolvedTemperature) {
@@ -244,6 +260,12 @@ TEST(ConductorRating, BadConditionsNameTheKey) {
       {[](RatingConditions& c) { c.solar_time = 25.0; }, "solar_time"},
       {[](RatingConditions& c) { c.current = -1.0; }, "current"},
       {[](RatingConditions& c) { c.wind_speed = std::nan(""); }, "wind_speed"},
+      // The weather within what the earth's surface has seen.
+      {[](RatingConditions& c) { c.ambient = -273.0; }, "ambient"},
+      {[](RatingConditions& c) { c.ambient = 61.0; }, "ambient"},
+      {[](RatingConditions& c) { c.wind_speed = 1e308; }, "wind_speed"},
+      {[](RatingConditions& c) { c.solar_irradiance = 1e308; }, "solar_irradiance"},
+      {[](RatingConditions& c) { c.clearness = 1e308; }, "clearness"},
   };
   for (const Case& c : cases) {
     RatingConditions conditions = annex_b();
@@ -284,6 +306,56 @@ TEST(ConductorRating, ConductorsWithoutWhatTheRatingNeedsAreErrors) {
     const LineError error = rating_error(one_phase(drake, Units::si), annex_b());
     EXPECT_EQ(error.key, c.key) << error.message;
     EXPECT_EQ(error.conductor, 0) << error.message;
+  }
+}
+
+// Tables that would give a resistance of zero or below, or not finite,
+// somewhere the heat balance is solved (from the ambient to 1000 C) are
+// refused before it is: a slope that overflows, a falling table, an alpha
+// extrapolated below zero in the cold. No solver's text ever reaches a user.
+TEST(ConductorRating, ResistanceStaysPositiveAndFiniteWhereTheBalanceIsSolved) {
+  struct Case {
+    void (*change)(Conductor&, RatingConditions&);
+    const char* key;
+  };
+  const Case cases[] = {
+      {[](Conductor& c, RatingConditions&) {
+         c.resistances = {{25.0, 0.1}, {25.0000000001, 1e300}};
+       },
+       "resistances"},
+      {[](Conductor& c, RatingConditions&) {
+         c.resistances = {{25.0, 0.1}, {75.0, 0.05}};
+       },
+       "resistances"},
+      {[](Conductor& c, RatingConditions& conditions) {
+         c.resistances.clear();
+         c.resistance = 0.09;
+         c.resistance_temperature = 20.0;
+         c.temperature_coefficient = 0.05;  // 1 + 0.05 (T - 20) < 0 below 0 C
+         conditions.ambient = -30.0;
+       },
+       "temperature_coefficient"},
+  };
+  for (const Case& c : cases) {
+    Conductor drake = drake_si();
+    RatingConditions conditions = annex_b();
+    conditions.current = 1000.0;
+    c.change(drake, conditions);
+    LineError error;
+    EXPECT_NO_THROW(error = rating_error(one_phase(drake, Units::si), conditions));
+    EXPECT_EQ(error.key, c.key) << error.message;
+    EXPECT_EQ(error.conductor, 0) << error.message;
+    EXPECT_EQ(error.message.find("boost"), std::string::npos) << error.message;
+  }
+  // A steep table within range is rated, or said to melt, in plain words.
+  Conductor steep = drake_si();
+  steep.resistances = {{25.0, 0.07}, {25.0000000001, 9e5}};
+  RatingConditions conditions = annex_b();
+  conditions.current = 1000.0;
+  std::variant<std::vector<ConductorRating>, LineError> rated;
+  EXPECT_NO_THROW(rated = rate_line(one_phase(steep, Units::si), conditions));
+  if (const auto* error = std::get_if<LineError>(&rated)) {
+    EXPECT_EQ(error->key, "current") << error->message;
   }
 }
 

@@ -12,12 +12,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "cim_writer.h"
+#include "conductor_rating.h"
 #include "csv_writer.h"
 #include "input_file.h"
 #include "json_writer.h"
@@ -233,6 +235,30 @@ void run(std::string_view bytes) {
     return;
   }
 
+  // The rating of its [rating], or at 100 C in the default weather: every
+  // figure of it finite, or one line saying why there is none.
+  RatingConditions conditions = line.rating.value_or(RatingConditions{});
+  if (!line.rating) {
+    conditions.max_temperature = 100.0;
+  }
+  std::optional<std::vector<ConductorRating>> rating;
+  auto rated = rate_line(line, conditions);
+  if (const auto* error = std::get_if<LineError>(&rated)) {
+    require_one_line(error->message);
+  } else {
+    rating = std::get<std::vector<ConductorRating>>(std::move(rated));
+    for (const ConductorRating& conductor : *rating) {
+      for (const double value : {conductor.ampacity, conductor.convection, conductor.radiation, conductor.solar,
+                                 conductor.resistance, conductor.temperature.value_or(0.0)}) {
+        require(std::isfinite(value), "a rating that is not finite", conductor.conductor);
+      }
+      require(conductor.resistance > 0.0, "a rating at a resistance not above zero", conductor.conductor);
+    }
+    if (!line.rating) {
+      rating.reset();  // written only where the file asks for it
+    }
+  }
+
   // Every earth model.
   std::vector<LineReport> reports;
   for (const EarthModel model : kEarthModels) {
@@ -263,7 +289,7 @@ void run(std::string_view bytes) {
     require_finite(whole_line.exact_pi_z, "exact_pi z");
     require_finite(whole_line.exact_pi_y_each_end, "exact_pi y_each_end");
     reports.push_back(LineReport{std::string(kFileName), evaluated, std::move(constants), std::move(whole_line),
-                                 std::nullopt, description_warnings(evaluated)});
+                                 std::nullopt, description_warnings(evaluated), rating});
   }
   if (!reports.empty()) {
     write_everything(reports);

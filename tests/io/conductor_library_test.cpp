@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <complex>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "built_in_library.h"
 #include "conductor_listing.h"
@@ -335,6 +337,139 @@ TEST(BuiltInLibrary, ReadAConductorAtATimeIsTheWholeLibrary) {
   for (std::size_t i = 0; i < whole.materials.size(); ++i) {
     EXPECT_EQ(materials.materials[i].name, whole.materials[i].name);
     EXPECT_EQ(materials.materials[i].temperature_coefficient, whole.materials[i].temperature_coefficient);
+  }
+}
+
+// A did-you-mean costs the product of the two names' lengths: a name (or a
+// key) of more than 100 characters gets none, and a file naming a conductor
+// of megabytes is answered at once; one of 100 characters still gets one.
+TEST(ConductorLibrary, NoSuggestionForANameBeyondAHundredCharacters) {
+  const std::string near = read_bad(line_of("Drak" + std::string(96, 'e')));
+  EXPECT_NE(near.find("; nearest: "), std::string::npos) << near.substr(0, 300);
+  const std::string huge(2'000'000, 'e');
+  const std::string far = read_bad(line_of("Drak" + huge));
+  EXPECT_NE(far.find("unknown conductor \"Drake"), std::string::npos) << far.substr(0, 300);
+  EXPECT_EQ(far.find("; nearest: "), std::string::npos) << far.substr(far.size() - 300);
+  // The file's own names of that length are no candidates either.
+  const std::string own =
+      read_bad(line_of("Drak", "us", "[conductors.\"" + huge + "\"]\nresistance = 0.1\ngmr = 0.03\ndiameter = 1.0\n"));
+  EXPECT_NE(own.find("; nearest: \"Drake\""), std::string::npos) << own.substr(own.size() - 300);
+  const std::string key = read_bad(line_of("c", "us", "[conductors.c]\nresistanc" + huge + " = 1\n"));
+  EXPECT_EQ(key.find("did you mean"), std::string::npos) << key.substr(0, 300);
+}
+
+// A `resistances` table refused where it goes wrong: a resistance beyond
+// `resistance`'s range (whose slope would overflow the rating's heat
+// balance), a temperature twice, a resistance that falls as it rises.
+TEST(ConductorLibrary, ResistanceTablesAreCheckedWhereTheyAre) {
+  const std::string table = "[conductors.c]\ngmr = 0.0373\ndiameter = 1.108\n";  // lines 2 to 4
+  const struct {
+    const char* resistances;  // line 5
+    const char* error;
+  } cases[] = {
+      {"[[25, 0.1], [25.0000000001, 1e300]]",
+       "line.toml:5:43: a resistance of `resistances` must be positive and below 1e+06 ohm per mile"},
+      {"[[25, 0.1], [75, 0.12], [25, 0.1]]", "line.toml:5:40: resistances gives 25 C twice: each temperature once"},
+      {"[[25, 0.12], [75, 0.1]]",
+       "line.toml:5:29: resistances falls from 0.12 at 25 C to 0.1 at 75 C: a conductor's resistance rises"},
+      {"[[75, 0.1], [50, 0.11], [25, 0.12]]", "line.toml:5:28: resistances falls from 0.11 at 50 C to 0.1 at 75 C"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = line_of("c", "us", table + "resistances = " + c.resistances + "\n");
+    EXPECT_EQ(read_bad(text).rfind(c.error, 0), 0U) << read_bad(text);
+  }
+  // Thousands of points are compared in temperature order, not each with
+  // every other: the duplicate is found at its place all the same.
+  std::string points;
+  for (int i = 0; i < 100000; ++i) {  // 0.00 to 999.99 C
+    points.append("[").append(std::to_string(i / 100)).append(".").append(std::to_string(100 + i % 100), 1);
+    points.append(", ").append(std::to_string(0.1 + i * 1e-6)).append("], ");
+  }
+  const std::string text = line_of("c", "us", table + "resistances = [" + points + "[3.5, 1.0]]\n");
+  const std::string error = read_bad(text);
+  EXPECT_EQ(error.rfind("line.toml:5:", 0), 0U) << error;
+  EXPECT_NE(error.find("resistances gives 3.5 C twice"), std::string::npos) << error;
+}
+
+// A conductor that gives its AC resistance by its table alone is a
+// conductor: its impedance takes R at the line's temperature from the table
+// (as a `resistance` of that value would give), or at the table's first
+// temperature without one, which the run says.
+TEST(ConductorLibrary, ResistanceTableAloneGivesTheImpedancesResistance) {
+  const std::string keys = "gmr = 0.0373\ndiameter = 1.108\n";
+  const std::string by_table = "[conductors.c]\n" + keys + "resistances = [[25, 0.1172], [75, 0.1390]]\n";
+  const auto z_of = [](const LineDescription& line) {
+    const auto constants = compute_line_constants(line);
+    EXPECT_TRUE(std::holds_alternative<LineConstants>(constants));
+    return std::holds_alternative<LineConstants>(constants) ? std::get<LineConstants>(constants).z_phase(0, 0)
+                                                            : std::complex<double>();
+  };
+  const LineDescription at_50 = read_good(line_of("c", "us", "temperature = 50\n" + by_table));
+  const LineDescription given = read_good(line_of("c", "us", "[conductors.c]\n" + keys + "resistance = 0.1281\n"));
+  EXPECT_NEAR(std::abs(z_of(at_50) - z_of(given)), 0.0, 1e-12);
+  EXPECT_TRUE(description_warnings(at_50).empty());
+
+  const LineDescription plain = read_good(line_of("c", "us", by_table));
+  const LineDescription at_25 = read_good(line_of("c", "us", "[conductors.c]\n" + keys + "resistance = 0.1172\n"));
+  EXPECT_NEAR(std::abs(z_of(plain) - z_of(at_25)), 0.0, 1e-12);
+  const std::vector<std::string> warnings = description_warnings(plain);
+  ASSERT_EQ(warnings.size(), 1U);
+  EXPECT_EQ(warnings[0],
+            "conductor \"c\" gives its resistance only by `resistances` and the line has no `temperature`: its "
+            "impedance takes the table's resistance at its first temperature, 25 C");
+
+  // A table extrapolated below zero at the line's temperature is refused.
+  ReadOptions cold;
+  cold.temperature = -250.0;
+  const std::string refused = read_bad(line_of("c", "us", by_table), cold);
+  EXPECT_NE(refused.find("its resistances extrapolated to -250 C give"), std::string::npos) << refused;
+  // Still no GMR-less AC conductor.
+  EXPECT_EQ(read_bad(line_of("c", "us", "[conductors.c]\ndiameter = 1.0\nresistances = [[25, 0.1], [75, 0.12]]\n"))
+                .rfind("line.toml:2:1: conductor \"c\" has neither `gmr` nor `reactance_1ft`", 0),
+            0U);
+}
+
+// What a rating needs of a phase conductor, all of it in one message at the
+// conductor's place, also when the run asks for the rating (--ampacity);
+// and the weather within the range the earth's surface has, at its key.
+TEST(ConductorLibrary, WhatTheRatingNeedsIsSaidAtTheConductor) {
+  const std::string table = "[conductors.c]\nresistance = 0.1\ngmr = 0.03\ndiameter = 1.0\n";  // lines 2 to 5
+  ReadOptions ampacity;
+  ampacity.ampacity_temperature = 75.0;
+  const std::string missing = read_bad(line_of("c", "us", table), ampacity);
+  EXPECT_EQ(missing,
+            "line.toml:2:1: conductor \"c\": its rating needs its AC resistance at every temperature, and it has no "
+            "resistance_temperature (the temperature it holds at) and material or temperature_coefficient (the "
+            "resistance's change per K): give them, or resistances = [[T1, R1], [T2, R2]] (AC ohm per length unit "
+            "at two temperatures)");
+  EXPECT_EQ(read_bad(line_of("c", "us", "[rating]\n" + table)).rfind("line.toml:3:1: conductor \"c\": its rating", 0),
+            0U);
+  read_good(line_of("c", "us", table + "resistance_temperature = 50\nmaterial = \"aluminum\"\n"), ampacity);
+  // A library conductor's, where the first wire names it.
+  EXPECT_EQ(read_bad(line_of("556,500 26/7 ACSR"), ampacity).rfind("line.toml:5:13: conductor \"556,500", 0), 0U);
+  // The options' own faults are the evaluation's to say, without a place.
+  ampacity.ampacity_temperature = 10.0;
+  read_good(line_of("c", "us", table + "resistance_temperature = 50\nmaterial = \"aluminum\"\n"), ampacity);
+
+  const std::string rated = table + "resistance_temperature = 50\nmaterial = \"aluminum\"\n";
+  const struct {
+    const char* weather;  // line 3
+    const char* units;
+    const char* error;
+  } cases[] = {
+      {"ambient = -273", "us",
+       "line.toml:3:11: ambient must be from -90 to 60 C (the range the weather has at the earth's surface), not "
+       "-273"},
+      {"wind_speed = 1e308", "us",
+       "line.toml:3:14: wind_speed must be from 0 to 394 ft/s (the range the weather has at the earth's surface), "
+       "not 1e+308"},
+      {"wind_speed = 1e100", "si", "line.toml:3:14: wind_speed must be from 0 to 120 m/s"},
+      {"solar_irradiance = 1e308", "us", "line.toml:3:20: solar_irradiance must be from 0 to 2000 W/m2"},
+      {"clearness = 1e308", "us", "line.toml:3:13: clearness must be from 0 to 2"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = line_of("c", c.units, std::string("[rating]\n") + c.weather + "\n" + rated);
+    EXPECT_EQ(read_bad(text).rfind(c.error, 0), 0U) << read_bad(text);
   }
 }
 

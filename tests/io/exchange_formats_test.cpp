@@ -188,9 +188,10 @@ TEST(OpenDssLineCode, GivesThePhaseMatricesBack) {
     expect_same_matrix(z, report.constants.z_phase, "z_phase");
     expect_same_matrix(y, report.constants.y_phase, "y_phase");
   }
-  // Every phase conductor of 601 is rated (730 A); the double circuit's are not.
+  // Every phase conductor of 601 is rated (730 A), and the double circuit's
+  // (the library's Drake, 907 A).
   EXPECT_EQ(codes[0].properties.at("normamps"), "730");
-  EXPECT_EQ(codes[1].properties.count("normamps"), 0U);
+  EXPECT_EQ(codes[1].properties.at("normamps"), "907");
   EXPECT_EQ(script.rfind("! examples/ieee13-601.toml: IEEE 13-node feeder, configuration 601, earth model "
                          "carson-modified, 60 Hz, 100 ohm-m\nNew LineCode.ieee13-601 nphases=3 basefreq=60 units=mi "
                          "rmatrix=(0.34652907320268",

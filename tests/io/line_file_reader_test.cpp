@@ -229,6 +229,16 @@ TEST(LineFileReader, BoundsHowDeepTablesNest) {
        "[\"" + dotted(1000) + "\"]\nx = '" + dotted(1000) + "' # " + dotted(1000) + "\ny = 1.5\nz = \"\"\"\n[" +
            dotted(1000) + "]\n\"\"\"\nw = '''\n" + dotted(1000) + " = 1'''\n",
        ""},
+      // A multi-line string closes at three to five quotes, the first one or
+      // two of them its own: the key after it is a key, and what is within it
+      // is text.
+      {"key after a string closed by four quotes", "a = [\"\"\"x\"\"\"\", {" + dotted(600) + " = 1}]\n", "1:17"},
+      {"key after a string closed by five quotes", "a = ['''x''''', {" + dotted(600) + " = 1}]\n", "1:18"},
+      {"key after a string of quoted quotes", "a = [\"\"\"\"\"x\"\"\"\"\", {" + dotted(600) + " = 1}]\n", "1:20"},
+      {"brackets in strings after ones closed by four quotes",
+       "x = [\"\"\"a\"\"\"\", \"\"\"\n" + std::string(600, '[') + "\n\"\"\"]\ny = ['''a'''', '''\n" +
+           std::string(600, '{') + "\n''']\n",
+       ""},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);

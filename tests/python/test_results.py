@@ -48,7 +48,7 @@ def test_simulator_writers_give_the_program_bytes(form):
 
 
 def test_a_line_pandapower_cannot_take_raises():
-    result = line_constants.compute(line_constants.read(example("double-circuit.toml")))
+    result = line_constants.compute(line_constants.read(example("rook-230kv-230mi.toml")))
     with pytest.raises(line_constants.LineFileError, match="has no ampacity"):
         result.to_pandapower()
 

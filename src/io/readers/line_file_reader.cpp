@@ -19,6 +19,7 @@
 #include "conductor_rating.h"
 #include "equivalent_conductor.h"
 #include "line_constants.h"
+#include "resistance_curve.h"
 #include "temperature_correction.h"
 #include "toml.h"
 #include "toml_nesting.h"
@@ -37,6 +38,11 @@ struct BadFile {
 [[noreturn]] void fail(const toml::source_region& where, std::string message) {
   throw BadFile{where.begin, std::move(message)};
 }
+
+// Names and keys longer than this get no did-you-mean: none the program
+// knows is half as long, and the edit distance below costs the product of
+// the two lengths, which a name of megabytes would make hours.
+constexpr std::size_t kLongestSuggestedName = 100;
 
 // The number of single-character edits between two short words.
 std::size_t edit_distance(std::string_view a, std::string_view b) {
@@ -78,7 +84,7 @@ void check_keys(const toml::table& table, std::span<const std::string_view> allo
     }
     std::string hint;
     for (const std::string_view candidate : allowed) {
-      if (edit_distance(name, candidate) <= 2) {
+      if (name.size() <= kLongestSuggestedName && edit_distance(name, candidate) <= 2) {
         hint = fmt::format(" (did you mean `{}`?)", candidate);
         break;
       }
@@ -283,8 +289,13 @@ class Libraries {
   // "; nearest: "Drake" (795 kcmil 26/7 ACSR), ..." : the names and code
   // words (with `others`, the file's own names) nearest to `name`. A name
   // written as a size and a family ("795 ACSR") finds the conductors whose
-  // name and family hold those words first, by spelling after them.
+  // name and family hold those words first, by spelling after them. None
+  // for a name longer than kLongestSuggestedName, and no such name of the
+  // file's among them.
   std::string nearest(std::string_view name, const std::vector<std::string>& others) const {
+    if (name.size() > kLongestSuggestedName) {
+      return {};
+    }
     struct Candidate {
       std::size_t words_missing;  // of `name`'s, among the candidate's
       std::size_t distance;
@@ -302,6 +313,9 @@ class Libraries {
       }));
     };
     for (const std::string& other : others) {
+      if (other.size() > kLongestSuggestedName) {
+        continue;
+      }
       candidates.push_back(
           {words_missing(other), edit_distance(wanted, lower_case(other)), other, fmt::format("\"{}\"", other)});
     }
@@ -405,17 +419,19 @@ std::vector<ResistancePoint> read_resistances(const toml::node& node) {
            fmt::format("a temperature of `resistances` must be above {} and at most {} C, not {}", kAbsoluteZero,
                        kHighestTemperature, point.temperature));
     }
-    if (!(point.resistance > 0.0)) {
+    if (!(point.resistance > 0.0 && point.resistance < kHighestResistance)) {
       fail(pair->get(1)->source(),
-           fmt::format("a resistance of `resistances` must be positive, not {}", point.resistance));
-    }
-    for (const ResistancePoint& other : points) {
-      if (other.temperature == point.temperature) {
-        fail(pair->get(0)->source(),
-             fmt::format("`resistances` gives {} C twice: each temperature once", point.temperature));
-      }
+           fmt::format("a resistance of `resistances` must be positive and below {:g} ohm per mile (us) or per km "
+                       "(si), not {}",
+                       kHighestResistance, point.resistance));
     }
     points.push_back(point);
+  }
+  // Two points at one temperature, or a resistance that falls as it rises:
+  // at the later of the two points in the file.
+  if (const auto problem = resistance_table_problem(points)) {
+    const toml::node& pair = *array->get(problem->point);
+    fail(pair.as_array()->get(0)->source(), problem->message);
   }
   return points;
 }
@@ -540,15 +556,18 @@ Conductor conductor_from(std::string name, const ConductorKeys& keys, const toml
   if (!keys.diameter) {
     fail(table.source(), fmt::format("{} has no `diameter`: it is required", where));
   }
-  if (keys.resistance && !keys.gmr && !gmr_optional) {
+  // Its AC values: `resistance`, or a `resistances` table alone (whose
+  // resistance at the line's temperature its impedance takes).
+  const bool ac = keys.resistance || (keys.resistances && !keys.dc_resistance);
+  if (ac && !keys.gmr && !gmr_optional) {
     fail(table.source(), fmt::format("{} has neither `gmr` nor `reactance_1ft`: give one of them", where));
   }
-  if (!keys.resistance && !keys.dc_resistance) {
-    fail(table.source(), fmt::format("{} has no `resistance`: give `resistance` (AC, with `gmr` or `reactance_1ft`) "
-                                     "or `dc_resistance` (with `core_diameter` for a steel core)",
+  if (!ac && !keys.dc_resistance) {
+    fail(table.source(), fmt::format("{} has no `resistance`: give `resistance` or `resistances` (AC, with `gmr` or "
+                                     "`reactance_1ft`) or `dc_resistance` (with `core_diameter` for a steel core)",
                                      where));
   }
-  if (!keys.resistance && keys.gmr) {
+  if (!ac && keys.gmr) {
     fail(source_of(table, table.contains("gmr") ? "gmr" : "reactance_1ft"),
          fmt::format("{} gives a GMR but no `resistance`: a conductor given by `dc_resistance` has neither; give "
                      "`resistance` with it, or remove it",
@@ -568,7 +587,7 @@ Conductor conductor_from(std::string name, const ConductorKeys& keys, const toml
   Conductor conductor;
   conductor.name = std::move(name);
   conductor.resistance = keys.resistance.value_or(0.0);
-  conductor.gmr = keys.resistance ? keys.gmr.value_or(0.0) : 0.0;
+  conductor.gmr = ac ? keys.gmr.value_or(0.0) : 0.0;
   conductor.diameter = *keys.diameter;
   conductor.cable = keys.cable;
   conductor.ampacity = keys.ampacity;
@@ -880,11 +899,17 @@ RatingConditions read_rating(const toml::table& table, Units units) {
   rating.current = optional_number(table, "current");
   rating.solar_irradiance = optional_number(table, "solar_irradiance");
   if (const auto problem = rating_conditions_problem(rating)) {
-    // The elevation's range in the file's own unit.
+    // The elevation's and wind's ranges in the file's own units.
     if (problem->key == "elevation" && units == Units::us) {
       fail(source_of(table, "elevation"),
            fmt::format("elevation must be from {:.0f} to {:.0f} ft, not {}", kLowestElevation / metre,
                        kHighestElevation / metre, rating.elevation / metre));
+    }
+    if (problem->key == "wind_speed" && units == Units::us) {
+      fail(source_of(table, "wind_speed"),
+           fmt::format("wind_speed must be from 0 to {:.0f} ft/s (the range the weather has at the earth's "
+                       "surface), not {}",
+                       kHighestWindSpeed / metre, rating.wind_speed / metre));
     }
     fail(source_of(table, problem->key), problem->message);
   }
@@ -1078,6 +1103,16 @@ LineDescription read_description(const toml::table& root, const std::string& fil
         fail_at_conductor(*error);
       }
       fail(source_of(*root.get_as<toml::table>("rating"), error->key), error->message);
+    }
+  }
+  // And what the run's rating (--ampacity) needs of them: the conditions'
+  // faults are the run's options', said without a place in the file.
+  if (options.ampacity_temperature) {
+    RatingConditions conditions = line.rating.value_or(RatingConditions{});
+    conditions.max_temperature = *options.ampacity_temperature;
+    const auto rated = rate_line(line, conditions);
+    if (const auto* error = std::get_if<LineError>(&rated); error != nullptr && error->conductor >= 0) {
+      fail_at_conductor(*error);
     }
   }
   return line;

@@ -24,6 +24,9 @@ struct ConductorLibrary;
 struct ReadOptions {
   std::optional<double> temperature;  // overrides the file's `temperature`
   bool skin_effect = false;           // on whatever the file says
+  // The run's rating temperature (--ampacity): what the rating needs of the
+  // phase conductors is checked where the file gives them.
+  std::optional<double> ampacity_temperature;
   // Libraries (--library), searched after the file's own `library` files
   // and before the built-in one. The caller keeps them.
   std::vector<const ConductorLibrary*> libraries;

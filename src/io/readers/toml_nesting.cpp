@@ -1,5 +1,6 @@
 #include "toml_nesting.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace line_constants {
@@ -71,12 +72,24 @@ class NestingScanner {
   }
 
   // A string from its opening quote, `at_` left on its closing one: a basic
-  // string ("...", """...""") with its escapes, or a literal one.
+  // string ("...", """...""") with its escapes, or a literal one ('...',
+  // '''...'''). Within a multi-line string one or two quotes are text, and
+  // a run of three to five closes it, the first one or two being its last
+  // characters (TOML 1.0, "String": `"""a""""` is the string a").
   void skip_string(char quote) {
     const bool basic = quote == '"';
     const bool multiline = text_.substr(at_, 3) == std::string(3, quote);
     at_ += multiline ? 3 : 1;
     for (; at_ < text_.size(); ++at_) {
+      if (multiline && text_[at_] == quote) {
+        const std::size_t run = std::min<std::size_t>(text_.find_first_not_of(quote, at_), text_.size()) - at_;
+        if (run >= 3) {
+          at_ += std::min<std::size_t>(run, 5) - 1;
+          return;
+        }
+        at_ += run - 1;
+        continue;
+      }
       const char c = text_[at_];
       if (c == '\n') {
         if (!multiline) {
@@ -91,8 +104,7 @@ class NestingScanner {
         } else {
           ++at_;
         }
-      } else if (c == quote && (!multiline || text_.substr(at_, 3) == std::string(3, quote))) {
-        at_ += multiline ? 2 : 0;
+      } else if (c == quote) {
         return;
       }
     }
