@@ -26,6 +26,9 @@
     scheduled: null,
     inputTime: null,
     dragging: null,
+    // The file the drawing shows, {name, text}, while its wires may be moved.
+    drawn: null,
+    lines: 1,
   };
 
   // ---- Options -------------------------------------------------------------
@@ -120,36 +123,56 @@
     return /\.dss$/i.test(name);
   }
 
+  // The lines of the editor's text, counted without splitting it.
+  function lineCount(text) {
+    let lines = 1;
+    for (let at = text.indexOf('\n'); at !== -1; at = text.indexOf('\n', at + 1)) lines++;
+    return lines;
+  }
+
+  // After the text changed: its lines counted again, and the gutter drawn.
   function updateGutter() {
-    const lines = editor.value.split('\n').length;
-    const gutter = $('gutter');
-    if (gutter.childElementCount !== lines) {
-      const fragment = document.createDocumentFragment();
-      for (let i = 1; i <= lines; i++) {
-        const number = document.createElement('span');
-        number.textContent = i;
-        fragment.append(number, '\n');
-      }
-      gutter.replaceChildren(fragment);
-    }
-    gutter.scrollTop = editor.scrollTop;
-    placeErrorLine();
+    state.lines = lineCount(editor.value);
+    drawGutter();
   }
 
   function rowHeight() {
     return parseFloat(getComputedStyle(editor).lineHeight) || 20;
   }
 
+  // The gutter holds the numbers of the lines in view and no others, so that
+  // a file of a million lines costs no more to number than one of twenty.
+  function drawGutter() {
+    const gutter = $('gutter');
+    const row = rowHeight();
+    const padding = parseFloat(getComputedStyle(editor).paddingTop) || 0;
+    const lines = state.lines || 1;
+    const first = Math.min(lines - 1, Math.max(0, Math.floor((editor.scrollTop - padding) / row)));
+    const last = Math.min(lines, first + Math.ceil(editor.clientHeight / row) + 2);
+    const fragment = document.createDocumentFragment();
+    for (let line = first + 1; line <= last; line++) {
+      const number = document.createElement('span');
+      number.textContent = line;
+      if (line === state.errorLine) number.className = 'bad';
+      fragment.append(number, '\n');
+    }
+    const numbers = document.createElement('div');
+    numbers.className = 'numbers';
+    numbers.style.transform = `translateY(${padding + first * row - editor.scrollTop}px)`;
+    numbers.append(fragment);
+    gutter.replaceChildren(numbers);
+    // As wide as the last line's number.
+    gutter.style.minWidth = `calc(${String(lines).length + 1}ch + 0.8rem)`;
+    placeErrorLine();
+  }
+
   function placeErrorLine() {
     const marker = $('error-line');
     const line = state.errorLine;
-    for (const bad of $('gutter').querySelectorAll('.bad')) bad.classList.remove('bad');
     if (!line) {
       marker.hidden = true;
       return;
     }
-    const number = $('gutter').children[line - 1];
-    if (number) number.classList.add('bad');
     const padding = parseFloat(getComputedStyle(editor).paddingTop) || 0;
     marker.style.top = padding + (line - 1) * rowHeight() - editor.scrollTop + 'px';
     marker.hidden = false;
@@ -163,9 +186,13 @@
   }
 
   function goTo(line, column) {
-    const lines = editor.value.split('\n');
+    const text = editor.value;
     let offset = 0;
-    for (let i = 0; i < line - 1 && i < lines.length; i++) offset += lines[i].length + 1;
+    for (let i = 1; i < line; i++) {
+      const end = text.indexOf('\n', offset);
+      if (end === -1) break;
+      offset = end + 1;
+    }
     offset += Math.max(0, column - 1);
     editor.focus();
     editor.setSelectionRange(offset, offset);
@@ -197,21 +224,31 @@
     box.dataset.line = error.line || '';
     box.dataset.column = error.column || '';
     state.errorLine = error.line;
-    placeErrorLine();
+    drawGutter();
     $('results').classList.add('stale');
+    freezeDrawing();
   }
 
   function clearError() {
     $('error').hidden = true;
     $('error').textContent = '';
     state.errorLine = null;
-    placeErrorLine();
+    drawGutter();
     $('results').classList.remove('stale');
+  }
+
+  // A file name the page's runner refuses (absolute, or reaching up out of
+  // its folder) is marked in its box as well as in the error.
+  function markFileName(name) {
+    const bad = lc.badName(name) !== null;
+    $('file-name').classList.toggle('invalid', bad);
+    $('file-name').setAttribute('aria-invalid', String(bad));
   }
 
   function compute({ draw }) {
     const started = performance.now();
     const name = fileName();
+    markFileName(name);
     const files = { [name]: editor.value };
     const args = optionArgs().concat(['--format', 'json']);
     const drawing = draw && !isScript(name);
@@ -235,7 +272,7 @@
       ]).outputs['drawing.svg'];
     }
     renderSummary(reports);
-    if (draw) renderDrawing(svg ? lc.text(svg) : null, reports.length);
+    if (draw) renderDrawing(svg ? lc.text(svg) : null, reports.length, name, files[name]);
     renderResults(reports);
     setStatus(stderr ? stderr.replace(/^line-constants: /gm, '').trim() : '');
     finishTiming(started);
@@ -294,6 +331,7 @@
 
   function headerRow(labels) {
     const tr = document.createElement('tr');
+    tr.className = 'head';
     for (const label of labels) {
       const th = document.createElement('th');
       th.textContent = label;
@@ -301,6 +339,22 @@
       tr.append(th);
     }
     return tr;
+  }
+
+  // Each cell of a row named by its column's heading, which a narrow screen
+  // shows beside it in place of the table's header row.
+  function labelCells(tr, labels) {
+    Array.from(tr.children).forEach((td, k) => {
+      if (labels[k]) td.dataset.label = labels[k];
+    });
+    return tr;
+  }
+
+  // A container's children become `nodes`, however many (no spread).
+  function replaceAll(container, nodes) {
+    const fragment = document.createDocumentFragment();
+    for (const node of nodes) fragment.append(node);
+    container.replaceChildren(fragment);
   }
 
   function renderSummary(reports) {
@@ -311,7 +365,8 @@
     caption.textContent = `Z in ${units.impedance}, B in ${units.admittance}; ${reports[0].frequency} Hz, ` +
       `${reports[0].earth_model}, ρ = ${reports[0].earth_resistivity} Ω·m`;
     const labels = ['Circuit', 'Z1', 'Z0', 'B1', 'B0', 'Surge Z (Ω)', 'SIL (MW)'];
-    const rows = [caption, headerRow(several ? ['Line'].concat(labels) : labels)];
+    const headings = several ? ['Line'].concat(labels) : labels;
+    const rows = [caption, headerRow(headings)];
     reports.forEach((report, index) => {
       const circuits = report.circuits || [];
       const lineCell = () => cell(report.name || report.file, undefined, undefined, 'left');
@@ -338,10 +393,47 @@
           cell(number(circuit.surge_impedance), circuit.surge_impedance, 'surge_impedance'),
           cell(number(circuit.sil), circuit.sil === null ? 'null' : circuit.sil, 'sil')
         );
-        rows.push(tr);
+        rows.push(labelCells(tr, headings));
       }
     });
-    table.replaceChildren(...rows);
+    replaceAll(table, rows);
+    renderMutual(reports);
+  }
+
+  // The zero-sequence mutual impedance of each pair of circuits of a line,
+  // Z0M = R0M + jX0M: the element of the whole line's Z012 between their
+  // zero sequences, as the command line's summary gives it.
+  function renderMutual(reports) {
+    const table = $('summary-mutual');
+    const several = reports.length > 1;
+    const headings = (several ? ['Line'] : []).concat(['Circuits', 'Z0M']);
+    const rows = [];
+    reports.forEach((report, index) => {
+      const circuits = report.circuits || [];
+      if (circuits.length < 2 || !Array.isArray(report.z012_line)) return;
+      for (let i = 0; i < circuits.length; i++) {
+        for (let j = i + 1; j < circuits.length; j++) {
+          const z0m = report.z012_line[3 * i][3 * j];
+          const pair = `${circuits[i].name}-${circuits[j].name}`;
+          const tr = document.createElement('tr');
+          tr.dataset.line = index;
+          tr.dataset.circuit = pair;
+          if (several) tr.append(cell(report.name || report.file, undefined, undefined, 'left'));
+          tr.append(cell(pair, undefined, undefined, 'left'), cell(complex(z0m), z0m, 'z0m'));
+          rows.push(labelCells(tr, headings));
+        }
+      }
+    });
+    if (rows.length === 0) {
+      table.hidden = true;
+      table.replaceChildren();
+      return;
+    }
+    const caption = document.createElement('caption');
+    caption.textContent = `Zero-sequence mutual impedance between circuits, Z0M = R0M + jX0M, in ` +
+      `${reports[0].units.impedance}`;
+    table.hidden = false;
+    replaceAll(table, [caption, headerRow(headings)].concat(rows));
   }
 
   function phaseLabels(report) {
@@ -378,7 +470,8 @@
     details.open = open;
     const summary = document.createElement('summary');
     summary.textContent = title;
-    details.append(summary, ...children);
+    details.append(summary);
+    for (const child of children) details.append(child);
     return details;
   }
 
@@ -388,7 +481,7 @@
     for (const s of sections) {
       if (open.has(s.dataset.key)) s.open = open.get(s.dataset.key);
     }
-    container.replaceChildren(...sections);
+    replaceAll(container, sections);
   }
 
   function keyed(details, key) {
@@ -478,23 +571,51 @@
     replaceSections($('whole-line'), sections);
   }
 
+  // The rating's columns: the JSON's key, the heading with its unit, and the
+  // factor from the JSON's unit to the one shown (null: as it is).
+  function ratingColumns(report) {
+    const u = report.units;
+    // The JSON gives R in ohm/m; the page shows it per the file's length
+    // unit, as every other impedance, by the program's own metres in it.
+    const metres = lc.metresPerLengthUnit(u.length);
+    const perLength = Number.isFinite(metres) ? u.impedance.replace('ohm', 'Ω') : 'Ω/m';
+    return [
+      ['conductor', 'Conductor', null],
+      ['method', 'Method', null],
+      ['max_temperature', 'Tmax (°C)', null],
+      ['ampacity', 'Ampacity (A per phase)', null],
+      ['convection', 'Convection (W/m)', null],
+      ['radiation', 'Radiation (W/m)', null],
+      ['solar', 'Solar (W/m)', null],
+      ['resistance', `R at Tmax (${perLength})`, Number.isFinite(metres) ? metres : null],
+      ['temperature', 'T at the current (°C)', null],
+    ];
+  }
+
   function renderRating(reports) {
     const sections = [];
     reports.forEach((report, index) => {
       if (!Array.isArray(report.rating) || report.rating.length === 0) return;
-      const columns = ['conductor', 'method', 'max_temperature', 'ampacity', 'convection', 'radiation', 'solar',
-        'resistance', 'temperature'];
-      const present = columns.filter((c) => report.rating.some((r) => r[c] !== undefined));
+      const columns = ratingColumns(report).filter(([key]) => report.rating.some((r) => r[key] !== undefined));
+      const headings = columns.map(([, heading]) => heading);
       const table = document.createElement('table');
-      table.append(headerRow(present.map((c) => c.replace('_', ' '))));
+      table.className = 'stacked';
+      const caption = document.createElement('caption');
+      caption.textContent = 'The ampacity is per phase (a bundle\'s sub-conductors share it); the heat terms and R ' +
+        'are per sub-conductor, at Tmax.';
+      table.append(caption, headerRow(headings));
       for (const r of report.rating) {
         const tr = document.createElement('tr');
-        for (const c of present) {
-          const v = r[c];
-          tr.append(typeof v === 'number' ? cell(number(v), v, `rating:${c}`) : cell(v === undefined || v === null
-            ? '–' : String(v), undefined, undefined, 'left'));
+        for (const [key, , factor] of columns) {
+          const v = r[key];
+          if (typeof v === 'number') {
+            const shown = factor === null ? v : v * factor;
+            tr.append(cell(number(shown), shown, `rating:${key}`));
+          } else {
+            tr.append(cell(v === undefined || v === null ? '–' : String(v), undefined, undefined, 'left'));
+          }
         }
-        table.append(tr);
+        table.append(labelCells(tr, headings));
       }
       const title = reports.length > 1 ? `Rating: ${report.name}` : 'Rating';
       sections.push(keyed(section(title, true, [scrolling(table)]), `rating:${index}`));
@@ -518,23 +639,92 @@
     return (fraction < 1.5 ? 1 : fraction < 3.5 ? 2 : fraction < 7.5 ? 5 : 10) * power;
   }
 
-  function plot(title, x, curves, xUnit, yUnit, edges) {
-    const width = 560;
-    const height = 220;
+  // The least and the greatest finite value of `values` (a loop: a profile
+  // may have a million points, more than a call takes arguments).
+  function range(values) {
+    let low = Infinity;
+    let high = -Infinity;
+    for (const v of values) {
+      if (!Number.isFinite(v)) continue;
+      if (v < low) low = v;
+      if (v > high) high = v;
+    }
+    return [low, high];
+  }
+
+  // A curve's points as drawn: all of them where there are fewer than four
+  // a pixel, or else each pixel column's first, lowest, highest and last,
+  // which draw the same line.
+  function drawnPoints(x, values, px, py, width) {
+    const points = [];
+    const add = (i) => points.push(`${px(x[i]).toFixed(1)},${py(values[i]).toFixed(1)}`);
+    const many = x.length > 4 * width;
+    let column = null;
+    let kept = [];
+    const flush = () => {
+      for (const i of Array.from(new Set(kept)).sort((a, b) => a - b)) add(i);
+    };
+    for (let i = 0; i < x.length; i++) {
+      if (!Number.isFinite(x[i]) || !Number.isFinite(values[i])) continue;
+      if (!many) {
+        add(i);
+        continue;
+      }
+      const at = Math.round(px(x[i]));
+      if (at !== column) {
+        flush();
+        column = at;
+        kept = [i, i, i, i];
+      }
+      if (values[i] < values[kept[1]]) kept[1] = i;
+      if (values[i] > values[kept[2]]) kept[2] = i;
+      kept[3] = i;
+    }
+    flush();
+    return points.join(' ');
+  }
+
+  // A profile's plot, `width` pixels wide (its text at the page's size).
+  function plot(title, x, curves, xUnit, yUnit, edges, width) {
     const left = 52;
     const right = 12;
-    const top = 22;
     const bottom = 34;
-    const xs = x.filter(Number.isFinite);
-    const ys = curves.flatMap((c) => c.values).filter(Number.isFinite);
-    const xMin = Math.min(...xs);
-    const xMax = Math.max(...xs);
-    const yMax = Math.max(...ys, 0) || 1;
+    // The legend, above the plot: each curve's line sample and its name, in
+    // as many rows as the width needs.
+    const legend = svgElement('g', { class: 'legend' });
+    const entries = curves.map((curve) => ({ curve, label: curve.label, width: 30 + 6.2 * curve.label.length }));
+    if (edges.length > 0) entries.push({ curve: null, label: 'edge', width: 6 + 6.2 * 4 });
+    let at = left;
+    let row = 0;
+    for (const entry of entries) {
+      if (at > left && at + entry.width > width - right) {
+        at = left;
+        row++;
+      }
+      const y = 27 + 16 * row;
+      if (entry.curve) {
+        const style = { class: 'curve', stroke: entry.curve.colour };
+        if (entry.curve.dash) style['stroke-dasharray'] = entry.curve.dash;
+        const sample = svgElement('line', Object.assign({ x1: at, x2: at + 24, y1: y, y2: y }, style));
+        sample.dataset.curve = entry.label;
+        legend.append(sample, svgElement('text', { x: at + 30, y: y + 4 }, entry.label));
+      } else {
+        legend.append(svgElement('line', { class: 'edge', x1: at, x2: at, y1: y - 7, y2: y + 7 }),
+          svgElement('text', { x: at + 6, y: y + 4 }, entry.label));
+      }
+      at += entry.width + 18;
+    }
+    const top = 40 + 16 * row;
+    const height = top + 196;
+    const [xMin, xMax] = range(x);
+    let yMax = 0;
+    for (const curve of curves) yMax = Math.max(yMax, range(curve.values)[1]);
+    yMax = yMax > 0 && Number.isFinite(yMax) ? yMax : 1;
     const px = (v) => left + ((v - xMin) / (xMax - xMin || 1)) * (width - left - right);
     const py = (v) => top + (1 - v / yMax) * (height - top - bottom);
-    const svg = svgElement('svg', { viewBox: `0 0 ${width} ${height}`, class: 'plot', role: 'img',
+    const svg = svgElement('svg', { viewBox: `0 0 ${width} ${height}`, width, height, class: 'plot', role: 'img',
       'aria-label': title });
-    svg.append(svgElement('text', { x: left, y: 14 }, title));
+    svg.append(svgElement('text', { x: left, y: 14, class: 'plot-title' }, title));
     const yStep = niceStep(yMax);
     for (let v = 0; v <= yMax + 1e-12; v += yStep) {
       svg.append(svgElement('line', { class: 'grid', x1: left, x2: width - right, y1: py(v), y2: py(v) }));
@@ -551,11 +741,13 @@
     for (const edge of edges) {
       svg.append(svgElement('line', { class: 'edge', x1: px(edge), x2: px(edge), y1: top, y2: height - bottom }));
     }
-    curves.forEach((curve, k) => {
-      const points = x.map((v, i) => `${px(v).toFixed(1)},${py(curve.values[i]).toFixed(1)}`).join(' ');
-      svg.append(svgElement('polyline', { class: 'curve', points, stroke: curve.colour }));
-      svg.append(svgElement('text', { x: width - right - 4, y: top + 12 + 14 * k, 'text-anchor': 'end',
-        fill: curve.colour }, curve.label));
+    svg.append(legend);
+    curves.forEach((curve) => {
+      const style = { class: 'curve', stroke: curve.colour, points: drawnPoints(x, curve.values, px, py, width) };
+      if (curve.dash) style['stroke-dasharray'] = curve.dash;
+      const line = svgElement('polyline', style);
+      line.dataset.curve = curve.label;
+      svg.append(line);
     });
     return svg;
   }
@@ -568,24 +760,41 @@
       const u = report.units;
       const edges = (f.edges || []).map((e) => e.x);
       const lengthUnit = u.field_position || (u.length === 'km' ? 'm' : 'ft');
+      const bUnit = (u.magnetic_field || '').replace(/^uT$/, 'µT');
+      // As wide as the results have room for, up to 560 px: a phone draws
+      // its plots narrower, not smaller.
+      const room = $('fields-plots').clientWidth || $('results').clientWidth;
+      const width = Math.max(300, Math.min(560, room - 2));
+      // rms: the resultant, sqrt(|Ex|^2 + |Ey|^2); max: the field ellipse's
+      // semi-major axis, the most of it along any one direction (never above
+      // the resultant), as the command line's outputs name them.
       const charts = [
-        plot(`Electric field at ${f.height} ${lengthUnit}`, f.x, [
-          { label: 'E rms', values: f.e_rms, colour: '#1f4e9a' },
-          { label: 'E max', values: f.e_max, colour: '#9aa5b1' },
-        ], lengthUnit, u.electric_field || 'kV/m', edges),
-        plot(`Magnetic field at ${f.height} ${lengthUnit}`, f.x, [
-          { label: 'B rms', values: f.b_rms, colour: '#b5651d' },
-          { label: 'B max', values: f.b_max, colour: '#d9b38c' },
-        ], lengthUnit, u.magnetic_field || '', edges),
+        plot(`Electric field at ${f.height} ${lengthUnit} above ground`, f.x, [
+          { label: 'E rms (resultant)', values: f.e_rms, colour: '#1f4e9a' },
+          { label: 'E max (ellipse semi-major axis)', values: f.e_max, colour: '#7b8794', dash: '6 4' },
+        ], lengthUnit, u.electric_field || 'kV/m', edges, width),
+        plot(`Magnetic field at ${f.height} ${lengthUnit} above ground`, f.x, [
+          { label: 'B rms (resultant)', values: f.b_rms, colour: '#b5651d' },
+          { label: 'B max (ellipse semi-major axis)', values: f.b_max, colour: '#8c6d4f', dash: '6 4' },
+        ], lengthUnit, bUnit, edges, width),
       ];
-      const peaks = document.createElement('p');
-      peaks.className = 'hint';
+      const notes = [];
+      const explain = document.createElement('p');
+      explain.className = 'hint';
+      explain.textContent = 'rms: the resultant field, √(|Ex|² + |Ey|²). max: the semi-major axis of the ' +
+        'field\'s ellipse, the most of the field along any one direction; never above the rms, equal to it where ' +
+        'the field is in one direction only.';
+      notes.push(explain);
       if (f.e_peak && f.b_peak) {
-        peaks.textContent = `Peaks: E ${number(f.e_peak.e_rms)} ${u.electric_field || ''} at x = ${number(f.e_peak.x)}` +
-          `; B ${number(f.b_peak.b_rms)} ${u.magnetic_field || ''} at x = ${number(f.b_peak.x)}`;
+        const peaks = document.createElement('p');
+        peaks.className = 'hint peaks';
+        peaks.textContent = `Peaks (rms): E ${number(f.e_peak.e_rms)} ${u.electric_field || ''} at x = ` +
+          `${number(f.e_peak.x)} ${lengthUnit}; B ${number(f.b_peak.b_rms)} ${bUnit} at x = ${number(f.b_peak.x)} ` +
+          `${lengthUnit}`;
+        notes.push(peaks);
       }
       const title = reports.length > 1 ? `Fields at ground level: ${report.name}` : 'Fields at ground level';
-      sections.push(keyed(section(title, true, charts.concat([peaks])), `fields:${index}`));
+      sections.push(keyed(section(title, true, charts.concat(notes)), `fields:${index}`));
     });
     replaceSections($('fields-plots'), sections);
   }
@@ -623,8 +832,10 @@
     return wires;
   }
 
-  function renderDrawing(svgText, lines) {
+  function renderDrawing(svgText, lines, name, text) {
     const box = $('drawing');
+    state.drawn = null;
+    box.removeAttribute('title');
     if (!svgText) {
       const note = document.createElement('p');
       note.className = 'hint';
@@ -634,13 +845,62 @@
     }
     const parsed = new DOMParser().parseFromString(svgText, 'image/svg+xml');
     const svg = document.importNode(parsed.documentElement, true);
+    // A drawing wider than its box keeps where it was scrolled to while its
+    // file is edited; a new file's shows its middle.
+    const scrolled = [box.scrollLeft, box.scrollTop];
+    const scrollable = box.scrollWidth > box.clientWidth + 1;
     box.replaceChildren(svg);
-    enableDragging(svg);
+    keepReadable(svg);
+    if (state.drawingOf === name && scrollable) {
+      [box.scrollLeft, box.scrollTop] = scrolled;
+    } else {
+      box.scrollLeft = (box.scrollWidth - box.clientWidth) / 2;
+      state.drawingOf = name;
+    }
+    enableDragging(svg, name, text);
   }
 
-  function enableDragging(svg) {
-    if (isScript(fileName())) return;
-    const wires = wireTables(editor.value);
+  // The drawing is never shrunk so far that its smallest text is under 9 px
+  // on the screen: a narrow screen scrolls it sideways in its box instead.
+  function keepReadable(svg) {
+    let smallest = Infinity;
+    for (const text of svg.querySelectorAll('text')) {
+      const size = parseFloat(getComputedStyle(text).fontSize);
+      if (size > 0 && size < smallest) smallest = size;
+    }
+    const width = parseFloat(svg.getAttribute('width'));
+    const height = parseFloat(svg.getAttribute('height'));
+    if (!Number.isFinite(smallest) || !(width > 0) || !(height > 0)) return;
+    const least = Math.min(1, 9 / smallest);
+    svg.style.minWidth = `${Math.ceil(least * width)}px`;
+    svg.style.minHeight = `${Math.ceil(least * height)}px`;
+  }
+
+  // Is the drawing the editor's file, as it is now? Only then may a wire of
+  // it be moved: a drawing left greyed by an error is the last file that
+  // read, not the one in the editor.
+  function drawingIsCurrent() {
+    return state.drawn !== null && state.drawn.name === fileName() && state.drawn.text === editor.value &&
+      !$('results').classList.contains('stale');
+  }
+
+  // The drawing no longer the editor's file: its wires stay where they are.
+  function freezeDrawing() {
+    if (state.dragging) return;
+    state.drawn = null;
+    const box = $('drawing');
+    for (const marker of box.querySelectorAll('circle.draggable')) {
+      marker.classList.remove('draggable');
+      for (const attribute of ['tabindex', 'role', 'aria-label']) marker.removeAttribute(attribute);
+    }
+    if (box.firstElementChild && box.firstElementChild.tagName.toLowerCase() === 'svg') {
+      box.title = 'The drawing of the last file that read: its wires move again once the file reads.';
+    }
+  }
+
+  function enableDragging(svg, name, text) {
+    if (isScript(name)) return;
+    const wires = wireTables(text);
     const markers = Array.from(svg.querySelectorAll('circle')).filter((c) =>
       MARKER_FILLS.includes((c.getAttribute('fill') || '').toLowerCase()));
     const total = wires.reduce((sum, w) => sum + w.count, 0);
@@ -670,6 +930,7 @@
     if (scale === null && drawn[0].wire.y.value !== 0) scale = (groundRow - drawn[0].cy) / drawn[0].wire.y.value;
     if (!scale || !Number.isFinite(scale)) return;
     const column0 = drawn[0].cx - scale * drawn[0].wire.x.value;
+    state.drawn = { name, text };
     const decimals = Math.min(3, Math.max(0, Math.ceil(Math.log10(scale))));
     const layer = markers[0].parentNode;
     drawn.forEach((d, index) => {
@@ -688,7 +949,7 @@
       marker.addEventListener('keydown', (event) => {
         const moves = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, 1], ArrowDown: [0, -1] };
         const move = moves[event.key];
-        if (!move) return;
+        if (!move || !drawingIsCurrent()) return;
         event.preventDefault();
         const by = event.shiftKey ? 0.1 : 1;
         // As many decimals as the file gave, and at least the step's.
@@ -710,6 +971,7 @@
 
   function startDrag(event, svg, layer, d, index, scale, column0, groundRow, decimals) {
     event.preventDefault();
+    if (!drawingIsCurrent()) return;
     const toLayer = (e) => new DOMPoint(e.clientX, e.clientY).matrixTransform(layer.getScreenCTM().inverse());
     const start = toLayer(event);
     const origins = d.markers.map((m) => [Number(m.getAttribute('cx')), Number(m.getAttribute('cy'))]);
@@ -734,6 +996,7 @@
       svg.removeEventListener('pointerup', end);
       svg.removeEventListener('pointercancel', end);
       state.dragging = null;
+      if ($('results').classList.contains('stale')) freezeDrawing();
       schedule(0);
     };
     event.target.setPointerCapture(event.pointerId);
@@ -756,6 +1019,8 @@
     const caret = editor.selectionStart;
     editor.value = updated;
     editor.setSelectionRange(caret, caret);
+    // The drawing moves with the file: it still shows the editor's file.
+    if (state.drawn !== null && state.drawn.text === text) state.drawn.text = updated;
     updateGutter();
   }
   lineConstantsPage().moveWire = moveWire;
@@ -799,7 +1064,7 @@
       more.textContent = `${found.length - items.length} more: narrow the search.`;
       items.push(more);
     }
-    list.replaceChildren(...items);
+    replaceAll(list, items);
   }
 
   // The conductor of the [[wires]] table the cursor is in becomes `name`;
@@ -859,7 +1124,10 @@
 
   function base64url(bytes) {
     let binary = '';
-    for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    // A chunk at a time, well within the arguments a call takes.
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
     return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
   }
 
@@ -882,21 +1150,88 @@
     return url.toString();
   }
 
+  // The bytes `bytes` inflate to, but never more than `limit` of them: a
+  // link's few kilobytes may inflate to gigabytes. The deflated bytes go in
+  // a few hundred at a time, as the inflated ones are taken, so that no more
+  // than a few hundred kilobytes are inflated ahead of the count.
+  async function inflate(bytes, limit) {
+    let offset = 0;
+    const deflated = new ReadableStream({
+      pull(controller) {
+        if (offset >= bytes.length) {
+          controller.close();
+          return;
+        }
+        controller.enqueue(bytes.slice(offset, offset + 256));
+        offset += 256;
+      },
+    }, { highWaterMark: 0 });
+    const reader = deflated.pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+    const chunks = [];
+    let total = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      total += value.length;
+      if (total > limit) {
+        reader.cancel().catch(() => {});
+        const error = new Error(`its line file holds more than ${limit / 1024 / 1024} MB, more than any input ` +
+          'of line-constants may');
+        error.tooLarge = true;
+        throw error;
+      }
+      chunks.push(value);
+    }
+    const joined = new Uint8Array(total);
+    let at = 0;
+    for (const chunk of chunks) {
+      joined.set(chunk, at);
+      at += chunk.length;
+    }
+    return joined;
+  }
+
+  // Opens the line file of the page's fragment: true when there is one and
+  // it opened; false when there is none; a notice, and false, when the
+  // fragment is there but carries no file that the page can read.
   async function openLink() {
-    const parameters = new URLSearchParams(location.hash.slice(1));
-    if (!parameters.has('z')) return false;
+    const fragment = location.hash.slice(1);
+    if (fragment === '') return false;
+    const parameters = new URLSearchParams(fragment);
+    // Each step, and what to say when it fails.
+    const step = async (why, work) => {
+      try {
+        return await work();
+      } catch (error) {
+        throw new Error(error.tooLarge ? error.message : why);
+      }
+    };
     try {
-      const bytes = await squeeze(fromBase64url(parameters.get('z')), new DecompressionStream('deflate-raw'));
+      if (!parameters.has('z')) throw new Error('it carries no line file (no z=)');
+      const deflated = await step('its line file is not in the base64url of a link', () =>
+        fromBase64url(parameters.get('z')));
+      const bytes = await step('its line file is not deflated text', () => inflate(deflated, lc.maxInputBytes));
+      const text = await step('its line file is not text (UTF-8)', () =>
+        new TextDecoder('utf-8', { fatal: true }).decode(bytes));
       const options = {};
       for (const key of Object.values(OPTION_KEYS)) if (parameters.has(key)) options[key] = parameters.get(key);
       setOptionState(options);
       $('example').value = '';
-      setText(parameters.get('name') || 'line.toml', new TextDecoder().decode(bytes));
+      setNotice('');
+      setText(parameters.get('name') || 'line.toml', text);
       return true;
     } catch (error) {
-      showError({ message: 'The link does not carry a line file that this page can read: ' + error.message });
+      setNotice(`The link does not open: ${error.message}.`);
       return false;
     }
+  }
+
+  // A marked line above the results that stays until the next file is
+  // chosen: what happened to a link.
+  function setNotice(text) {
+    const notice = $('notice');
+    notice.textContent = text;
+    notice.hidden = text === '';
   }
 
   async function share() {
@@ -917,6 +1252,7 @@
     const reader = new FileReader();
     reader.onload = () => {
       $('example').value = '';
+      setNotice('');
       setText(file.name, String(reader.result));
     };
     reader.readAsText(file);
@@ -943,7 +1279,9 @@
       menu.append(option);
     }
     menu.addEventListener('change', () => {
-      if (menu.value) setText(menu.value, examples[menu.value]);
+      if (!menu.value) return;
+      setNotice('');
+      setText(menu.value, examples[menu.value]);
     });
     editor.addEventListener('input', (event) => {
       if (state.inputTime === null) state.inputTime = event.timeStamp;
@@ -951,7 +1289,16 @@
       updateGutter();
       schedule(0);
     });
-    editor.addEventListener('scroll', updateGutter);
+    editor.addEventListener('scroll', drawGutter);
+    window.addEventListener('resize', () => {
+      drawGutter();
+      // The plots are drawn for the results' width.
+      const width = $('results').clientWidth;
+      if (width !== state.resultsWidth) {
+        state.resultsWidth = width;
+        schedule(150);
+      }
+    });
     $('file-name').addEventListener('input', () => schedule(150));
     for (const id of Object.keys(OPTION_KEYS)) {
       $(id).addEventListener('input', () => schedule(0));
@@ -980,7 +1327,13 @@
     $('download').addEventListener('click', () => download($('download-format').value));
     $('share').addEventListener('click', share);
     $('library-search').addEventListener('input', renderLibrary);
-    window.addEventListener('hashchange', openLink);
+    window.addEventListener('hashchange', () => {
+      openLink().then((opened) => {
+        if (!opened && $('notice').textContent !== '') {
+          $('notice').textContent += ' The page keeps the file it had.';
+        }
+      });
+    });
     Object.assign(lineConstantsPage(), { download, link, setText, renderResults, compute: () => compute({ draw: true }) });
     loadLibrary();
     openLink().then((opened) => {
@@ -989,6 +1342,7 @@
       if (first) {
         menu.value = first;
         setText(first, examples[first]);
+        if ($('notice').textContent !== '') $('notice').textContent += ` The page shows the example ${first} instead.`;
       }
     });
   }

@@ -8,6 +8,7 @@ Paths come from the environment (tests/web/run sets them):
   SCREENSHOT       where the page's screenshot goes (default build/web-test/page.png)
 """
 
+import base64
 import functools
 import http.server
 import os
@@ -17,6 +18,7 @@ import subprocess
 import tempfile
 import threading
 import time
+import zlib
 
 import pytest
 from selenium import webdriver
@@ -40,6 +42,12 @@ def native(args, cwd=EXAMPLES, stdin=b""):
     """The native command line's (status, stdout, stderr), as bytes."""
     run = subprocess.run([str(NATIVE), *args], cwd=cwd, input=stdin, capture_output=True, timeout=120)
     return run.returncode, run.stdout, run.stderr
+
+
+def deflated(data):
+    """`data` as a link's fragment carries a file: raw deflate, base64url."""
+    compressor = zlib.compressobj(9, zlib.DEFLATED, -15)
+    return base64.urlsafe_b64encode(compressor.compress(data) + compressor.flush()).decode().rstrip("=")
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):

@@ -19,7 +19,7 @@ from selenium.webdriver.common.keys import Keys
 import subprocess
 import sys
 
-from conftest import EXAMPLE_NAMES, EXAMPLES, PAGE, ROOT, native, wait_for
+from conftest import EXAMPLE_NAMES, EXAMPLES, PAGE, ROOT, SCREENSHOT, deflated, native, wait_for
 
 FORMATS = ["text", "json", "csv", "opendss", "pandapower", "cim"]
 # The page computes with the native build's rounding (cmake/same_rounding.cmake,
@@ -105,7 +105,7 @@ def test_run_gives_the_command_lines_usage_and_errors(page, tmp_path, args, file
 
 def summary_values(page):
     return page.js(
-        "return Array.from(document.querySelectorAll('[data-testid=summary] td[data-quantity]'),"
+        "return Array.from(document.querySelectorAll('[data-testid^=summary] td[data-quantity]'),"
         " (td) => [td.parentElement.dataset.line, td.parentElement.dataset.circuit, td.dataset.quantity,"
         " td.dataset.value]);"
     )
@@ -119,6 +119,7 @@ def test_page_shows_the_numbers_of_the_command_lines_json(page, name):
     reports = json.loads(stdout)
     reports = reports if isinstance(reports, list) else [reports]
     expected = {}
+    mutual_scales = {}
     for index, report in enumerate(reports):
         for circuit in report["circuits"]:
             values = {
@@ -131,19 +132,30 @@ def test_page_shows_the_numbers_of_the_command_lines_json(page, name):
             }
             for quantity, value in values.items():
                 expected[(str(index), circuit["name"], quantity)] = value
+        # The zero-sequence mutual impedance of each pair of circuits, as the
+        # command line's summary gives it (R0M, X0M).
+        names = [c["name"] for c in report["circuits"]]
+        for i in range(len(names)):
+            for j in range(i + 1, len(names)):
+                expected[(str(index), f"{names[i]}-{names[j]}", "z0m")] = report["z012_line"][3 * i][3 * j]
+                mutual_scales[(str(index), f"{names[i]}-{names[j]}", "z0m")] = max(
+                    abs(v) for v in flat(report["z012_line"]))
     shown = {}
     for line, circuit, quantity, value in summary_values(page):
         numbers = [None if v == "null" else float(v) for v in value.split(",")]
         shown[(line, circuit, quantity)] = numbers if len(numbers) > 1 else numbers[0]
     assert shown.keys() == expected.keys()
     # Within 1e-12 of the largest of its kind in the circuit (see NUMBER_FORMATS).
+    # A mutual impedance within 1e-12 of the largest element of the whole
+    # line's Z012.
     kinds = {"z1": "z", "z0": "z", "b1": "b", "b0": "b", "surge_impedance": "zs", "sil": "sil"}
-    scales = {}
+    scales = dict(mutual_scales)
     for (line, circuit, quantity), value in expected.items():
-        key = (line, circuit, kinds[quantity])
-        scales[key] = max([scales.get(key, 0.0)] + [abs(v) for v in flat(value)])
+        if quantity in kinds:
+            key = (line, circuit, kinds[quantity])
+            scales[key] = max([scales.get(key, 0.0)] + [abs(v) for v in flat(value)])
     for key, value in expected.items():
-        scale = scales[(key[0], key[1], kinds[key[2]])]
+        scale = scales[key] if key in mutual_scales else scales[(key[0], key[1], kinds[key[2]])]
         assert close(shown[key], value, scale), (key, shown[key], value)
     # And the phase impedance matrix of the first line, element by element.
     z_phase = page.js(
@@ -263,6 +275,81 @@ def test_dragging_a_wire_moves_it_in_the_file_and_the_results(page):
     assert page.js("return document.activeElement.getAttribute('tabindex')") == "0"
 
 
+def test_a_drawing_greyed_by_an_error_moves_no_wire_of_the_file_in_the_editor(page):
+    # The drawing of one file stays, greyed, while another file in the editor
+    # does not read: a drag or an arrow key on it must not edit that other file.
+    page.load_example("drake-rating.toml")
+    other = example_text("double-circuit.toml").replace("[[wires]]", "[[wires]]\ndiamter = 1.0", 1)
+    page.set_text(other)
+    assert page.js("return document.getElementById('results').classList.contains('stale')")
+    marker = page.driver.find_elements(By.CSS_SELECTOR, "[data-testid=drawing] circle")[0]
+    ActionChains(page.driver).click_and_hold(marker).move_by_offset(30, 30).release().perform()
+    page.js("arguments[0].dispatchEvent(new KeyboardEvent('keydown', {key: 'ArrowUp', bubbles: true}))", marker)
+    time.sleep(0.3)
+    assert page.text() == other
+    assert page.js("return document.querySelectorAll('[data-testid=drawing] circle.draggable, "
+                   "[data-testid=drawing] circle[tabindex]').length") == 0
+    # Mended, the drawing is the file's and its wires move again.
+    page.set_text(example_text("double-circuit.toml"))
+    first = page.driver.find_element(By.CSS_SELECTOR, "[data-testid=drawing] circle[tabindex='0']")
+    page.changed(lambda: first.send_keys(Keys.ARROW_UP))
+    assert re.search(r"^y = 101\.0*$", page.text().split("[[wires]]")[1], re.M)
+
+
+def test_the_rating_is_shown_in_the_files_units(page):
+    page.load_example("drake-rating.toml")
+    _, stdout, _ = native(["--format", "json", "drake-rating.toml"])
+    rating = json.loads(stdout)["rating"]
+    headings = page.js("return Array.from(document.querySelectorAll('#rating tr.head th'), (th) => th.textContent)")
+    # Every number's column says its unit, R per mile in a US file.
+    assert [h for h in headings if h not in ("Conductor", "Method") and "(" not in h] == []
+    assert "R at Tmax (Ω/mile)" in headings
+    shown = page.js("return Array.from(document.querySelectorAll('#rating td[data-quantity=\"rating:resistance\"]'),"
+                    " (td) => Number(td.dataset.value))")
+    assert shown == pytest.approx([r["resistance"] * 1609.344 for r in rating], rel=1e-12)
+
+
+def test_the_field_plots_legend_has_a_line_sample_for_each_curve(page):
+    page.load_example("fields-500kv.toml")
+    legends = page.js(
+        "return Array.from(document.querySelectorAll('#fields-plots svg.plot'), (svg) =>"
+        " Array.from(svg.querySelectorAll('polyline'), (curve) => {"
+        "  const sample = svg.querySelector(`.legend line[data-curve=\"${curve.dataset.curve}\"]`);"
+        "  return [curve.dataset.curve, sample && sample.getAttribute('stroke') === curve.getAttribute('stroke')"
+        "   && sample.getAttribute('stroke-dasharray') === curve.getAttribute('stroke-dasharray')];"
+        " }));"
+    )
+    assert len(legends) == 2
+    for curves in legends:
+        assert len(curves) == 2 and all(same for _, same in curves), curves
+    labels = [label for curves in legends for label, _ in curves]
+    assert "E rms (resultant)" in labels and "E max (ellipse semi-major axis)" in labels
+
+
+@pytest.mark.parametrize(
+    "fragment, reason",
+    [
+        ("name=line.toml&z=%21%21%21", "not in the base64url"),
+        ("name=line.toml&z=AAAA", "not deflated"),
+        ("name=line.toml&units=si", "no line file"),
+        ("name=line.toml&z=" + deflated(b"\xff\xfe a"), "not text"),
+    ],
+    ids=["not-base64", "not-deflate", "no-file", "not-utf8"],
+)
+def test_a_bad_link_says_so_beside_the_example_it_shows(page, fragment, reason):
+    page.driver.get("about:blank")
+    page.open(page.url + "#" + fragment)
+    notice = page.driver.find_element(By.CSS_SELECTOR, "[data-testid=notice]")
+    assert notice.is_displayed()
+    assert notice.text.startswith("The link does not open: ") and "instead" in notice.text
+    assert reason in notice.text, notice.text
+    assert page.text() == example_text("ieee13-601.toml")
+    # Another file chosen, the notice goes.
+    page.load_example("ieee13-606.toml")
+    assert not notice.is_displayed()
+    page.open()
+
+
 def test_a_library_conductor_goes_into_the_wire_at_the_cursor(page):
     page.load_example("ieee13-601.toml")
     text = page.text()
@@ -308,12 +395,44 @@ def test_controls_are_labelled_and_the_page_fits_a_phone(page):
         ".map((e) => e.id || e.outerHTML.slice(0, 60));"
     )
     assert unlabelled == []
-    page.driver.set_window_size(390, 844)
+
+
+@pytest.mark.parametrize("example", ["double-circuit.toml", "fields-500kv.toml", "drake-rating.toml"])
+def test_a_phones_width_shows_the_results_first_readable_and_without_sideways_scrolling(page, example):
+    page.load_example(example)
+    # A phone's screen, 390 CSS pixels wide (a desktop window stays wider).
+    page.changed(lambda: page.driver.execute_cdp_cmd(
+        "Emulation.setDeviceMetricsOverride", {"width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True}))
     try:
-        time.sleep(0.2)
+        assert page.js("return window.innerWidth") == 390
         assert page.js("return document.documentElement.scrollWidth <= window.innerWidth + 1")
+        # The summary and the rating are read without scrolling sideways.
+        overflowing = page.js(
+            "return Array.from(document.querySelectorAll('table.stacked'), (t) => t.closest('.scroll'))"
+            ".filter((w) => w && w.offsetParent !== null && w.scrollWidth > w.clientWidth + 1)"
+            ".map((w) => w.firstElementChild.id || w.firstElementChild.className);"
+        )
+        assert overflowing == []
+        # The results come before the conductor library.
+        order = page.js(
+            "const top = (s) => document.querySelector(s).getBoundingClientRect().top;"
+            "return [top('#results'), top('.library')];"
+        )
+        assert order[0] < order[1], order
+        # The text of the drawing and of the plots at least 9 px high on the
+        # screen (the drawing scrolls sideways in its box rather than shrink).
+        sizes = page.js(
+            "return Array.from(document.querySelectorAll('[data-testid=drawing] svg text, #fields-plots svg text'),"
+            " (t) => { const m = t.getScreenCTM();"
+            " return Math.hypot(m.a, m.b) * parseFloat(getComputedStyle(t).fontSize); });"
+        )
+        assert sizes and min(sizes) >= 9 - 1e-6, sorted(sizes)[:5]
+        shot = SCREENSHOT.parent / f"phone-{example.replace('.toml', '')}.png"
+        shot.parent.mkdir(parents=True, exist_ok=True)
+        page.js("document.getElementById('results').scrollIntoView()")
+        page.driver.save_screenshot(str(shot))
     finally:
-        page.driver.set_window_size(1280, 1000)
+        page.changed(lambda: page.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {}))
 
 
 def test_the_compressed_page_is_under_2_mb():
