@@ -87,6 +87,7 @@ set(line_constants_io_sources
   src/io/writers/output_file.cpp
   src/io/writers/pandapower_writer.cpp
   src/io/writers/svg_writer.cpp
+  src/io/writers/report_units.cpp
   src/io/writers/text_writer.cpp
 )
 set(line_constants_cli_sources src/cli/command_line.cpp)

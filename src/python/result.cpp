@@ -25,6 +25,7 @@
 #include "pandapower_writer.h"
 #include "python_module.h"
 #include "python_values.h"
+#include "report_units.h"
 #include "run_warnings.h"
 #include "text_writer.h"
 
@@ -205,17 +206,9 @@ std::string written(std::variant<std::string, FormatError> text) {
 }
 
 py::dict units_of(const LineReport& report) {
-  const LineDescription& description = report.description;
-  const std::string length(length_unit_name(description.units));
   py::dict units;
-  units["length"] = length;
-  units["impedance"] = "ohm/" + length;
-  units["admittance"] = "uS/" + length;
-  units["velocity"] = "km/s";
-  if (report.fields) {
-    units["field_position"] = std::string(position_unit_name(description.units));
-    units["electric_field"] = std::string(kElectricFieldUnitName);
-    units["magnetic_field"] = std::string(magnetic_field_unit_name(description.units));
+  for (const auto& [name, unit] : report_units(report)) {
+    units[py::str(name)] = unit;
   }
   return units;
 }

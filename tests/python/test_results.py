@@ -31,6 +31,12 @@ def test_601_equals_the_program_json_to_the_last_bit(line_601):
     assert result.units == expected["units"]
 
 
+@pytest.mark.parametrize("name", ["fields-500kv.toml", "drake-rating.toml"])
+def test_units_are_the_programs_with_fields_and_rating(name):
+    result = line_constants.compute(line_constants.read(example(name)))
+    assert result.units == json.loads(program_output("--format", "json", example(name)))["units"]
+
+
 @pytest.mark.parametrize("name", ["ieee13-601.toml", "double-circuit.toml", "tape-shield-lateral.toml"])
 @pytest.mark.parametrize("form", ["text", "json", "csv"])
 def test_writers_give_the_program_bytes(name, form):

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "printed_number.h"
+#include "report_units.h"
 
 namespace line_constants {
 
@@ -117,23 +118,12 @@ Json fields_object(const FieldProfile& fields) {
 Json report_object(const LineReport& report) {
   const LineDescription& line = report.description;
   const LineConstants& constants = report.constants;
-  const std::string length(length_unit_name(line.units));
   Json object;
   object["name"] = line.name;
   object["file"] = report.file;
-  object["units"] = {
-      {"length", length}, {"impedance", "ohm/" + length}, {"admittance", "uS/" + length}, {"velocity", "km/s"}};
-  if (report.fields) {
-    object["units"]["field_position"] = std::string(position_unit_name(line.units));
-    object["units"]["electric_field"] = std::string(kElectricFieldUnitName);
-    object["units"]["magnetic_field"] = std::string(magnetic_field_unit_name(line.units));
-  }
-  if (report.rating) {
-    // A rating's quantities are in SI whatever the file's units.
-    object["units"]["rating_current"] = "A";
-    object["units"]["rating_temperature"] = "C";
-    object["units"]["rating_heat"] = "W/m";
-    object["units"]["rating_resistance"] = "ohm/m";
+  object["units"] = Json::object();
+  for (auto& [name, unit] : report_units(report)) {
+    object["units"][name] = std::move(unit);
   }
   object["frequency"] = line.frequency;
   object["earth_resistivity"] = line.earth_resistivity;
