@@ -20,6 +20,13 @@ is compared as text, each parenthesised matrix number by number; a CIM
 document as text, each property's number within the tolerance of the
 largest impedance or admittance (by the property's name) in the document.
 Line ends (LF or CR LF) do not matter there.
+
+A sweep's CSV holds a quantity over the frequencies in each column, its
+matrix. A propagation constant gamma = alpha + j beta stands in two columns
+(alpha:X and beta:X, and alpha again in dB as attenuation:X): those are
+compared within the tolerance of the largest |gamma|, as the real and
+imaginary parts of any complex number are, since alpha, often a thousandth
+of beta, carries the rounding of beta's size.
 """
 import csv
 import json
@@ -134,6 +141,8 @@ class Comparison:
                 if value is not None:
                     key = c if sweep else (row[0], row[1])
                     scales[key] = max(scales.get(key, 0.0), abs(value))
+        if sweep:
+            self.gamma_scales(expected[0], scales)
         for r, (e_row, a_row) in enumerate(zip(expected, actual)):
             if len(e_row) != len(a_row):
                 self.faults.append(f"row {r + 1}: {e_row} against {a_row}")
@@ -147,6 +156,23 @@ class Comparison:
                 else:
                     key = c if sweep else (e_row[0], e_row[1])
                     self.numbers(e_value, a_value, scales.get(key, 0.0), where)
+
+
+    @staticmethod
+    def gamma_scales(header, scales):
+        """Gives alpha:X, beta:X and attenuation:X of a sweep the scale of |gamma|."""
+        column = {name: c for c, name in enumerate(header)}
+        for name, c in column.items():
+            if not name.startswith("alpha:") or "beta:" + name[6:] not in column:
+                continue
+            b = column["beta:" + name[6:]]
+            alpha_scale = scales.get(c, 0.0)
+            gamma_scale = max(alpha_scale, scales.get(b, 0.0))
+            attenuation = column.get("attenuation:" + name[6:])
+            if attenuation is not None and alpha_scale > 0.0:
+                # attenuation:X is alpha:X times a unit's factor (dB per neper).
+                scales[attenuation] = gamma_scale * scales.get(attenuation, 0.0) / alpha_scale
+            scales[c] = scales[b] = gamma_scale
 
 
 def pandapower_unit(key):
