@@ -17,6 +17,7 @@
 #include "csv_writer.h"
 #include "engine/line_fixtures.h"
 #include "evaluation.h"
+#include "fuzz/output_checks.h"
 #include "json_writer.h"
 #include "line_constants.h"
 #include "line_file_reader.h"
@@ -129,6 +130,23 @@ TEST(LineFilesAtTheEdges, GiveFiniteNumbersOrOneLineSayingWhyNot) {
       EXPECT_EQ(refusal.find('\n'), std::string::npos) << refusal;
     }
   }
+}
+
+// A circuit whose positive sequence has no phase constant (a conductor of
+// no physical size, found by the fuzzer): its wave has no velocity, which
+// the text shows as "-", the CSV as an empty cell and the JSON as null.
+TEST(LineFilesAtTheEdges, AWaveWithoutPhaseConstantHasNoVelocityInAnyFormat) {
+  const char* name = "crash-wave-without-phase-constant.toml";
+  auto read = read_line_file(corpus_file(name), name);
+  ASSERT_TRUE(std::holds_alternative<LineDescription>(read));
+  auto evaluated = evaluate_line(name, std::get<LineDescription>(read));
+  ASSERT_TRUE(std::holds_alternative<LineReport>(evaluated));
+  const std::vector<LineReport> reports = {std::get<LineReport>(std::move(evaluated))};
+  ASSERT_FALSE(std::isfinite(reports[0].model.circuits.at(0).velocity));
+  for (const std::string& text : {write_text(reports), write_csv(reports)}) {
+    EXPECT_FALSE(fuzz::has_non_finite_word(text)) << text;
+  }
+  EXPECT_TRUE(nlohmann::json::parse(write_json(reports, false))["circuits"][0]["velocity"].is_null());
 }
 
 // Carson's modified equations leave the heights out of the series impedance:

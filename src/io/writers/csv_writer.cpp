@@ -26,14 +26,18 @@ std::string csv_field(std::string_view text) {
 
 namespace {
 
-// "{}" writes the shortest text that reads back as the same double.
+// A number's cell: "{}" writes the shortest text that reads back as the
+// same double; a value that has no finite number (the velocity of a wave
+// whose phase constant is zero) leaves its cell empty.
+std::string cell(double value) { return std::isfinite(value) ? fmt::format("{}", printed(value)) : std::string(); }
+
 template <typename Matrix>
 void append_matrix(std::string& out, const std::string& file, std::string_view name, const Matrix& m) {
   const std::string matrix = csv_field(name);
   for (Eigen::Index i = 0; i < m.rows(); ++i) {
     for (Eigen::Index j = 0; j < m.cols(); ++j) {
-      fmt::format_to(std::back_inserter(out), "{},{},{},{},{},{}\n", file, matrix, i + 1, j + 1,
-                     printed(m(i, j).real()), printed(m(i, j).imag()));
+      fmt::format_to(std::back_inserter(out), "{},{},{},{},{},{}\n", file, matrix, i + 1, j + 1, cell(m(i, j).real()),
+                     cell(m(i, j).imag()));
     }
   }
 }
@@ -225,7 +229,7 @@ void append_sweep_row(std::string& out, const SweepColumns& columns, const LineR
     constexpr double kDegrees = 180.0 / kPi;
     fmt::format_to(std::back_inserter(out), ",{},{},{},{},{},{}", std::abs(wave.characteristic_impedance),
                    std::arg(wave.characteristic_impedance) * kDegrees,
-                   wave.surge_impedance ? fmt::format("{}", *wave.surge_impedance) : std::string(), wave.velocity,
+                   wave.surge_impedance ? fmt::format("{}", *wave.surge_impedance) : std::string(), cell(wave.velocity),
                    wave.propagation_constant.real(), wave.propagation_constant.imag());
     if (columns.voltage) {
       out += wave.sil ? fmt::format(",{}", *wave.sil) : std::string(",");
@@ -248,7 +252,7 @@ void append_sweep_row(std::string& out, const SweepColumns& columns, const LineR
     }
     const Mode& mode = report.model.modes[k];
     fmt::format_to(std::back_inserter(out), ",{},{},{},{}", mode.propagation_constant.real(),
-                   mode.propagation_constant.imag(), mode.attenuation, mode.velocity);
+                   mode.propagation_constant.imag(), mode.attenuation, cell(mode.velocity));
   }
   if (const auto& fields = report.fields) {
     fmt::format_to(std::back_inserter(out), ",{},{},{},{}", fields->e_peak.value, fields->e_peak.x,

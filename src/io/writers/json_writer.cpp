@@ -1,5 +1,7 @@
 #include "json_writer.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "printed_number.h"
@@ -42,13 +44,17 @@ Json wires(const std::vector<WireLabel>& labels) {
 
 Json optional_number(const std::optional<double>& value) { return value ? Json(*value) : Json(nullptr); }
 
+// null for a value that has no finite number (the velocity of a wave whose
+// phase constant is zero), which JSON cannot hold.
+Json finite_or_null(double value) { return std::isfinite(value) ? Json(value) : Json(nullptr); }
+
 // The positive-sequence wave of a three-phase circuit, and its exact pi
 // (null with a length at which it has no finite value).
 void add_wave(Json& circuit, const CircuitWave& wave, bool has_length) {
   circuit["characteristic_impedance"] = complex_value(wave.characteristic_impedance);
   circuit["surge_impedance"] = optional_number(wave.surge_impedance);
   circuit["propagation_constant"] = complex_value(wave.propagation_constant);
-  circuit["velocity"] = wave.velocity;
+  circuit["velocity"] = finite_or_null(wave.velocity);
   circuit["sil"] = optional_number(wave.sil);
   if (wave.exact_pi) {
     circuit["exact_pi"] = {{"z1", complex_value(wave.exact_pi->z1)},
@@ -65,7 +71,7 @@ void add_whole_line(Json& object, const LineModel& model, bool has_length) {
   Json modes = Json::array();
   for (const Mode& mode : model.modes) {
     modes.push_back({{"propagation_constant", complex_value(mode.propagation_constant)},
-                     {"velocity", mode.velocity},
+                     {"velocity", finite_or_null(mode.velocity)},
                      {"attenuation", mode.attenuation}});
   }
   object["modes"] = std::move(modes);

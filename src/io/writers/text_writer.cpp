@@ -18,8 +18,12 @@ constexpr std::size_t kPageWidth = 100;
 constexpr double kLargestFixed = 1e9;
 
 // Five decimals, with no sign on a value that rounds to zero; a large value
-// in exponent notation.
+// in exponent notation; "-" for a value that has no finite number (the
+// velocity of a wave whose phase constant is zero).
 std::string fixed(double value) {
+  if (!std::isfinite(value)) {
+    return "-";
+  }
   if (std::abs(value) >= kLargestFixed) {
     return fmt::format(FMT_COMPILE("{:.5e}"), value);
   }
