@@ -7,14 +7,14 @@
 
 namespace line_constants {
 
-#define LINE_CONSTANTS_COMPLEX_SOLVERS(MaxSize)                                               \
-  template std::optional<SquareMatrix<std::complex<double>, MaxSize>> solve_well_conditioned( \
-      const SquareMatrix<std::complex<double>, MaxSize>&, const SquareMatrix<std::complex<double>, MaxSize>&);
-LINE_CONSTANTS_COMPLEX_SOLVERS(4)
-LINE_CONSTANTS_COMPLEX_SOLVERS(8)
-LINE_CONSTANTS_COMPLEX_SOLVERS(kInPlaceConductors)
-LINE_CONSTANTS_COMPLEX_SOLVERS(Eigen::Dynamic)
-#undef LINE_CONSTANTS_COMPLEX_SOLVERS
+template <int MaxSize>
+using ComplexMatrix = SquareMatrix<std::complex<double>, MaxSize>;
+
+template std::optional<ComplexMatrix<4>> solve_well_conditioned(const ComplexMatrix<4>&, const ComplexMatrix<4>&);
+template std::optional<ComplexMatrix<8>> solve_well_conditioned(const ComplexMatrix<8>&, const ComplexMatrix<8>&);
+template std::optional<ComplexMatrix<kInPlaceConductors>> solve_well_conditioned(
+    const ComplexMatrix<kInPlaceConductors>&, const ComplexMatrix<kInPlaceConductors>&);
+template std::optional<Eigen::MatrixXcd> solve_well_conditioned(const Eigen::MatrixXcd&, const Eigen::MatrixXcd&);
 template std::optional<Eigen::VectorXcd> solve_well_conditioned(const Eigen::MatrixXcd&, const Eigen::VectorXcd&);
 
 Eigen::MatrixXcd inverse(const Eigen::MatrixXcd& a) { return a.partialPivLu().inverse(); }

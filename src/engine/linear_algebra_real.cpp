@@ -4,14 +4,18 @@
 
 namespace line_constants {
 
-#define LINE_CONSTANTS_REAL_SOLVERS(MaxSize)                                                                          \
-  template std::optional<SquareMatrix<double, MaxSize>> solve_well_conditioned(const SquareMatrix<double, MaxSize>&,  \
-                                                                               const SquareMatrix<double, MaxSize>&); \
-  template std::optional<SquareMatrix<double, MaxSize>> inverse_well_conditioned(const SquareMatrix<double, MaxSize>&);
-LINE_CONSTANTS_REAL_SOLVERS(4)
-LINE_CONSTANTS_REAL_SOLVERS(8)
-LINE_CONSTANTS_REAL_SOLVERS(kInPlaceConductors)
-LINE_CONSTANTS_REAL_SOLVERS(Eigen::Dynamic)
-#undef LINE_CONSTANTS_REAL_SOLVERS
+template <int MaxSize>
+using RealMatrix = SquareMatrix<double, MaxSize>;
+
+template std::optional<RealMatrix<4>> solve_well_conditioned(const RealMatrix<4>&, const RealMatrix<4>&);
+template std::optional<RealMatrix<8>> solve_well_conditioned(const RealMatrix<8>&, const RealMatrix<8>&);
+template std::optional<RealMatrix<kInPlaceConductors>> solve_well_conditioned(const RealMatrix<kInPlaceConductors>&,
+                                                                              const RealMatrix<kInPlaceConductors>&);
+template std::optional<Eigen::MatrixXd> solve_well_conditioned(const Eigen::MatrixXd&, const Eigen::MatrixXd&);
+
+template std::optional<RealMatrix<4>> inverse_well_conditioned(const RealMatrix<4>&);
+template std::optional<RealMatrix<8>> inverse_well_conditioned(const RealMatrix<8>&);
+template std::optional<RealMatrix<kInPlaceConductors>> inverse_well_conditioned(const RealMatrix<kInPlaceConductors>&);
+template std::optional<Eigen::MatrixXd> inverse_well_conditioned(const Eigen::MatrixXd&);
 
 }  // namespace line_constants
