@@ -7,7 +7,9 @@ built in a directory of its own; the built module and its type stub
 so that nothing is written into the source tree.
 
 LINE_CONSTANTS_BUILD_DIR names that directory (kept afterwards, so that a
-second build is quicker); without it, a temporary one is used and removed.
+second build is quicker), CMake's build directory itself, with setuptools'
+files in its folder setuptools; without it, a temporary one is used and
+removed.
 CMake reads CMAKE_CXX_COMPILER_LAUNCHER (ccache) and CMAKE_BUILD_PARALLEL_LEVEL
 from the environment as usual.
 """
@@ -34,7 +36,7 @@ def build_directory():
         return Path(given).resolve()
     made = Path(tempfile.mkdtemp(prefix="line-constants-wheel-"))
     atexit.register(shutil.rmtree, made, ignore_errors=True)
-    return made
+    return made / "cmake"
 
 
 def project_version():
@@ -52,7 +54,7 @@ class CMakeBuild(build_ext):
     """Builds the one extension with CMake instead of setuptools' compiler."""
 
     def build_extension(self, ext):
-        cmake_build = BUILD / "cmake"
+        cmake_build = BUILD
         subprocess.run(["cmake", "-S", str(SOURCE), "-B", str(cmake_build), "-DCMAKE_BUILD_TYPE=Release",
                         "-DLINE_CONSTANTS_PYTHON=ON", "-DLINE_IMPEDANCE_TESTS=OFF",
                         f"-DPython3_EXECUTABLE={sys.executable}"], check=True)
