@@ -9,7 +9,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-# line-constants' libraries are header-only and come from the build machine's
+# line-constants' libraries are used from their headers and come from the build machine's
 # packages: their CMake files are under the machine's own library directory,
 # and their headers in /usr/include, which is searched after MinGW's own
 # headers (-idirafter), so that the C and C++ headers stay MinGW's. CMake
