@@ -58,13 +58,15 @@ inline std::pair<std::size_t, std::size_t> rating_span(std::string_view json) {
 // JSON numbers that are not finite are written as null: the only nulls of
 // the document are the circuits of neutral wires and the values a line file
 // need not give (length, voltage, the line's temperature) or that follow
-// from them (sil), a surge impedance that does not exist (X1 <= 0), and an
+// from them (sil), a surge impedance that does not exist (X1 <= 0), a
+// velocity that does not exist (a phase constant of zero), and an
 // exact pi with no finite value at the line's length and frequency; none
 // in the rating, whose temperature is left out where there is none.
 inline bool has_null_number(std::string_view json) {
   const auto [rating_start, rating_end] = rating_span(json);
-  constexpr std::string_view kMayBeNull[] = {"\"circuit\":", "\"length\":",          "\"voltage\":", "\"temperature\":",
-                                             "\"sil\":",     "\"surge_impedance\":", "\"exact_pi\":"};
+  constexpr std::string_view kMayBeNull[] = {
+      "\"circuit\":", "\"length\":",          "\"voltage\":",  "\"temperature\":",
+      "\"sil\":",     "\"surge_impedance\":", "\"velocity\":", "\"exact_pi\":"};
   for (std::size_t at = json.find("null"); at != std::string_view::npos; at = json.find("null", at + 1)) {
     bool allowed = false;
     for (const std::string_view key : kMayBeNull) {
