@@ -39,12 +39,13 @@ std::optional<Atmosphere> atmosphere_from_name(std::string_view name) {
 
 namespace {
 
-// "KEY must be from LOW to HIGH UNIT, not VALUE" when `value` is outside.
-std::optional<LineError> outside(const char* key, double value, double low, double high, const char* unit) {
+// "KEY must be from LOW to HIGH UNIT[ WHY], not VALUE" when `value` is outside.
+std::optional<LineError> outside(const char* key, double value, double low, double high, const char* unit,
+                                 const char* why = "") {
   if (value >= low && value <= high) {
     return std::nullopt;
   }
-  return LineError{std::string(key) + " must be from " + number_text(low) + " to " + number_text(high) + unit +
+  return LineError{std::string(key) + " must be from " + number_text(low) + " to " + number_text(high) + unit + why +
                        ", not " + number_text(value),
                    -1, -1, key};
 }
@@ -58,12 +59,7 @@ std::optional<LineError> negative(const char* key, double value, const char* uni
 
 // A weather value with its physical range (rating_conditions.h).
 std::optional<LineError> weather(const char* key, double value, double low, double high, const char* unit) {
-  if (value >= low && value <= high) {
-    return std::nullopt;
-  }
-  return LineError{std::string(key) + " must be from " + number_text(low) + " to " + number_text(high) + unit +
-                       " (the range the weather has at the earth's surface), not " + number_text(value),
-                   -1, -1, key};
+  return outside(key, value, low, high, unit, " (the range the weather has at the earth's surface)");
 }
 
 }  // namespace
