@@ -31,13 +31,23 @@ namespace {
 // whose phase constant is zero) leaves its cell empty.
 std::string cell(double value) { return std::isfinite(value) ? fmt::format("{}", printed(value)) : std::string(); }
 
+// The same cell written in place, for the matrices' many numbers.
+void append_cell(std::string& out, double value) {
+  if (std::isfinite(value)) {
+    fmt::format_to(std::back_inserter(out), "{}", printed(value));
+  }
+}
+
 template <typename Matrix>
 void append_matrix(std::string& out, const std::string& file, std::string_view name, const Matrix& m) {
   const std::string matrix = csv_field(name);
   for (Eigen::Index i = 0; i < m.rows(); ++i) {
     for (Eigen::Index j = 0; j < m.cols(); ++j) {
-      fmt::format_to(std::back_inserter(out), "{},{},{},{},{},{}\n", file, matrix, i + 1, j + 1, cell(m(i, j).real()),
-                     cell(m(i, j).imag()));
+      fmt::format_to(std::back_inserter(out), "{},{},{},{},", file, matrix, i + 1, j + 1);
+      append_cell(out, m(i, j).real());
+      out += ',';
+      append_cell(out, m(i, j).imag());
+      out += '\n';
     }
   }
 }
